@@ -1,6 +1,7 @@
 #include "devicelink/kxtlssocket.h"
 #include "base/appglobals.h"
 #include "base/wallclock.h"
+#include "shell/aboutdialog.h"
 #include "shell/commandline.h"
 #include "shell/crashreporter.h"
 #include "shell/mainwindow.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QSplashScreen>
@@ -21,6 +23,22 @@
 
 int main(int argc, char *argv[])
 {
+    // The options and the version are printed before any window system is asked for, so that they answer on
+    // a terminal without a display too.
+    {
+        QStringList raw;
+        for (int i = 0; i < argc; ++i)
+            raw << QString::fromLocal8Bit(argv[i]);
+        const CommandLine early = CommandLine::parse(raw);
+        if (early.action == CommandLine::Help || early.action == CommandLine::Version) {
+            const QString text = early.action == CommandLine::Help
+                ? CommandLine::helpText(QFileInfo(raw.value(0)).fileName())
+                : QStringLiteral("Kalvento %1\n").arg(AboutDialog::versionText(AboutDialog::projectVersion(),
+                                                                              AboutDialog::buildTag()));
+            std::fputs(qPrintable(text), stdout);
+            return EXIT_SUCCESS;
+        }
+    }
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton, true);
@@ -95,6 +113,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(command.errorText));
         std::exit(EXIT_FAILURE);
     case CommandLine::Nothing:
+    case CommandLine::Help: // answered before the window
+    case CommandLine::Version:
         break;
     }
     const QPointer<MainWindow> open(window);

@@ -173,10 +173,6 @@ Please select those manually</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>MAC adrress:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>IED name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -225,6 +221,10 @@ Characters shall be limited to 0 to 9 and A to F.</source>
     <message>
         <source>These fields are not valid: %1.
 Correct them, or press Cancel to keep the configuration as it was.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC address:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -363,10 +363,6 @@ Characters shall be limited to a-z, A-Z, 0-9 and underscore (&quot;_&quot;).</so
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>MAC adrress:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Min time (ms)*:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -441,6 +437,14 @@ Must starts with 01-0C-CD-01 for GOOSE.</source>
     </message>
     <message>
         <source>GCB name already used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not valid: it takes %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -705,6 +709,10 @@ Leave empty to automatically configure.</source>
     </message>
     <message>
         <source>RCB name already used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not valid: it takes %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

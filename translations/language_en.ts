@@ -1854,7 +1854,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Could not save values.txt: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5078,7 +5078,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>LabelItem</name>
     <message>
-        <location filename="../app/pages/labelitem.cpp" line="+395"/>
+        <location filename="../app/pages/labelitem.cpp" line="+439"/>
         <source>%1 is out of range: limited to %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5098,17 +5098,12 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+590"/>
+        <location line="+593"/>
         <source>&quot;%1&quot; is not a value of this field</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+20"/>
         <source>Not written: the parameter set has no %1 for this text.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5118,12 +5113,12 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+62"/>
         <source>Not a valid value: %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>%1 (not an option)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5131,7 +5126,12 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>LogicHandler</name>
     <message>
-        <location filename="../app/settingsfile/logichandler.cpp" line="+134"/>
+        <location filename="../app/settingsfile/logichandler.cpp" line="+123"/>
+        <source>Nothing to save: the logic holds no element.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <location line="+51"/>
         <source>Save logic</source>
         <translation type="unfinished"></translation>
@@ -5254,7 +5254,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+677"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+687"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5710,9 +5710,16 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+413"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="+418"/>
         <location filename="../app/shell/mainwindowwrite.cpp" line="+373"/>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+439"/>
+        <source>This will reset everything to its default settings.
+There is no turning back.
+Are you sure you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5721,14 +5728,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="+439"/>
-        <source>This will reset everything to it&apos;s default settings.
-There is no turning back.
-Are you sure you want to continue?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../app/shell/mainwindow.cpp" line="+2"/>
         <source>Are you really sure you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5814,7 +5814,7 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+119"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+125"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5939,7 +5939,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+371"/>
+        <location line="+375"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5949,7 +5949,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
         <source>.CID file saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5990,7 +5990,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowcarousel.cpp" line="+100"/>
+        <location filename="../app/shell/mainwindowcarousel.cpp" line="+101"/>
         <source>Could not load carousel. %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6153,7 +6153,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowprint.cpp" line="-240"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="-245"/>
         <source>The file could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6169,7 +6169,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+228"/>
+        <location line="+233"/>
         <source>Saving PDF-file...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6257,7 +6257,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-122"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-128"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6305,8 +6305,13 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>No setting, logic or recorder configuration has changed since the last write: there is nothing to write.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No setting, logic or recorder configuration has changed since the package was opened: there is nothing to write.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -6315,7 +6320,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+29"/>
         <source>The connection to the relay was lost while the recorder configuration was written.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9881,7 +9886,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+75"/>
         <source>Row %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10069,7 +10074,7 @@ Please select another file.</source>
 <context>
     <name>ValueTexts</name>
     <message>
-        <location filename="../app/pages/valuetexts.cpp" line="+382"/>
+        <location filename="../app/pages/valuetexts.cpp" line="+388"/>
         <source>&quot;%1&quot; is not an IPv4 address</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10084,7 +10089,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+49"/>
         <location line="+35"/>
         <source>%1 lies between the steps %2 and %3</source>
         <translation type="unfinished"></translation>
@@ -10098,12 +10103,12 @@ Please select another file.</source>
         </translation>
     </message>
     <message>
-        <location line="-87"/>
+        <location line="-91"/>
         <source>&quot;%1&quot; is not a whole number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+41"/>
         <source>%1 cannot be held exactly by the parameter</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10154,7 +10159,7 @@ Please select another file.</source>
 <context>
     <name>ViewPrinter</name>
     <message>
-        <location filename="../app/shell/viewprinter.cpp" line="+369"/>
+        <location filename="../app/shell/viewprinter.cpp" line="+421"/>
         <source>No input is connected to an output.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -11057,7 +11062,52 @@ Please select another file.</source>
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/shell/commandline.cpp" line="+48"/>
+        <location filename="../app/shell/commandline.cpp" line="+46"/>
+        <source>Usage: %1 [settings file] [-c host[:port]] [--ca-file file]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Arguments:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>  settings file       a settings file (.kxs) to open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Options:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>  -c host[:port]      connect to the relay at this address; without a port, at the port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>                      of the settings (not with a settings file)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>  --ca-file file      check relays against this root certificate (PEM) for this run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>  -h, --help          print these options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>  -v, --version       print the program&apos;s version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Ip to connect to</source>
         <translation type="unfinished"></translation>
     </message>
@@ -11067,12 +11117,12 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+31"/>
         <source>Invalid relay port in &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/main.cpp" line="+44"/>
+        <location filename="../app/main.cpp" line="+62"/>
         <source>Cannot read a PEM certificate from %1.</source>
         <translation type="unfinished"></translation>
     </message>

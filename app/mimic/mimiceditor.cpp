@@ -480,7 +480,7 @@ bool MimicEditor::exportMimic(const QString &path)
     QString error;
     if (!MimicFile::write(path, workDirectory(), c, &error)) {
         if (m_host)
-            m_host->reportMimicError(error);
+            m_host->reportMimicSaveFailure(error);
         return false;
     }
     if (isPackageMimic(path))
@@ -680,7 +680,7 @@ void MimicEditor::recoverWorkCopy()
     if (!PackageMembers::readBytes(workCopyPath, QIODevice::NotOpen, &bytes, &error)
         || !CheckedSave::write(mimicPath, bytes, &error)) {
         if (m_host)
-            m_host->reportMimicError(
+            m_host->reportMimicSaveFailure(
                 tr("Could not replace %1 by the worked mimic: %2").arg(QDir::toNativeSeparators(mimicPath), error));
         return;
     }

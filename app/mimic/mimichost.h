@@ -43,8 +43,10 @@ public:
         GuiDescription reader;
         return reader.mimicObjects(path);
     }
-    // Tells the user of a failure (the window's error dialog and history).
+    // Tells the user of a failure (the window's error dialog and history): a mimic that could not be read,
+    // or one that could not be saved.
     virtual void reportMimicError(const QString &message) { qCWarning(lcMimic).noquote() << message; }
+    virtual void reportMimicSaveFailure(const QString &message) { qCWarning(lcMimic).noquote() << message; }
 };
 
 #endif // MIMICHOST_H

@@ -398,7 +398,7 @@ void CarouselDesigner::setCarousel()
     if (QFile::exists(path)) {
         QString error;
         if (!parseMimic(path, &current, &error)) {
-            emit errorOccurred(tr("Cannot save carousel: %1").arg(error));
+            emit saveFailed(tr("Cannot save carousel: %1").arg(error));
             return;
         }
         const QDomElement mimic = firstMimic(current);
@@ -420,7 +420,7 @@ void CarouselDesigner::setCarousel()
     QString error;
     if (!CheckedSave::write(path, out.toByteArray(1), &error)) {
         qCDebug(lcMimic450) << "error opening mimic.xml for saving";
-        emit errorOccurred(tr("Cannot save carousel: %1").arg(error));
+        emit saveFailed(tr("Cannot save carousel: %1").arg(error));
         return;
     }
     qCDebug(lcMimic450) << "carousel saved.";

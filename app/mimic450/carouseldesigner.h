@@ -59,7 +59,10 @@ public:
 
 signals:
     void setStatusMessage(QString message);
+    // A carousel that could not be loaded.
     void errorOccurred(QString message);
+    // A carousel that could not be saved into mimic.xml.
+    void saveFailed(QString message);
 
 public slots:
     void loadCarousel();

@@ -278,7 +278,7 @@ bool Mimic450::saveMimic(QString filename)
     // The old slot stays until the new one is complete: a full disk or a failed stream loses nothing.
     QSaveFile file(filename);
     if (!file.open(QIODevice::WriteOnly)) {
-        emit mimicError(tr("Could not save mimic. %1").arg(file.errorString()));
+        emit saveFailed(tr("Could not save mimic. %1").arg(file.errorString()));
         return false;
     }
     mimicWriteVersion = version;
@@ -287,11 +287,11 @@ bool Mimic450::saveMimic(QString filename)
         error = file.error() != QFileDevice::NoError ? file.errorString() : tr("The mimic could not be written.");
         file.cancelWriting();
         file.commit();
-        emit mimicError(tr("Could not save mimic. %1").arg(error));
+        emit saveFailed(tr("Could not save mimic. %1").arg(error));
         return false;
     }
     if (!CheckedSave::commit(file, &error)) {
-        emit mimicError(tr("Could not save mimic. %1").arg(error));
+        emit saveFailed(tr("Could not save mimic. %1").arg(error));
         return false;
     }
     // Saved into the package: a mimic written elsewhere is not yet.

@@ -88,7 +88,10 @@ public slots:
 
 signals:
     void sendMimic(QString filename);
+    // A mimic that could not be read or was refused.
     void mimicError(QString message);
+    // A slot that could not be saved: what was to be saved is not kept, and nothing is sent.
+    void saveFailed(QString message);
     void showMessage(QString message);
 
 private:

@@ -64,6 +64,9 @@ TimerDialog::TimerDialog(const QColor &textColor, QWidget *parent)
     ui->verticalLayout->addWidget(m_splitter);
 
     m_calendar->setTextColor(textColor);
+    // The calendar's year and timer choices take the wheel as the rows' editors do: it passes on and
+    // changes nothing.
+    WheelFocusFilter::lock(m_calendar);
     DialogKeys::guard(this);
 }
 

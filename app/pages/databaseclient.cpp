@@ -627,6 +627,7 @@ void DatabaseClient::copySG(int from, int to)
 
 void DatabaseClient::clearLists()
 {
+    m_written = false;
     m_names.clear();
     m_current.clear();
     m_saved.clear();

@@ -60,6 +60,10 @@ public:
     // a file of many more is no relay's.
     static constexpr int MaxValueLines = 1000000;
     void acceptChanges();
+    // Whether something was written to the relay since the values were loaded: the changes then count
+    // from that write, else from the load.
+    void markWritten() { m_written = true; }
+    bool writtenSinceLoad() const { return m_written; }
 
     // One value as a "values.txt" writes it: every byte above 126 or below 33 (the space and the
     // control characters) as a backslash and two hexadecimal digits, a backslash as "\5C" unless it
@@ -160,6 +164,7 @@ private:
     QStringList m_names;
     QList<QString> m_current;
     QString m_valuesError;
+    bool m_written = false;
     QList<QString> m_saved;
     // The values as the package file holds them: the pages' changed marks follow them.
     QList<QString> m_stored;

@@ -32,6 +32,50 @@ namespace {
 
 LabelItem::Timings g_timings;
 
+// A note under the row: as wide as the row gives it, and as many lines as its text then needs, so that
+// it is read whole however narrow the row. It takes its height from its own width when it is resized
+// rather than answering height-for-width questions: a label that does would make every layout above it
+// ask for heights at other widths, and the page would hand the difference to its groups as bands of
+// empty space.
+class NoteLabel : public QLabel
+{
+public:
+    explicit NoteLabel(QWidget *parent) : QLabel(parent)
+    {
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setWordWrap(true);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void setNote(const QString &text)
+    {
+        setText(text);
+        setToolTip(text);
+        fit();
+    }
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {QLabel::sizeHint().width(), m_height > 0 ? m_height : lineHeight()}; }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    int lineHeight() const { return fontMetrics().height() + 2 * margin(); }
+    void fit()
+    {
+        const int h = width() > 0 ? qMax(lineHeight(), heightForWidth(width())) : lineHeight();
+        if (h != m_height) {
+            m_height = h;
+            updateGeometry();
+        }
+    }
+    int m_height = 0;
+};
+
 QString formatOf(const db_param_desc_t &desc)
 {
     return QString::fromLatin1(desc.format, int(qstrnlen(desc.format, sizeof desc.format)));
@@ -475,6 +519,9 @@ QPushButton *LabelItem::bitButton() const
 
 void LabelItem::setReadOnly(bool readOnly)
 {
+    // A range is what may be typed: a value nobody can change has none to show.
+    if (m_rangeLabel)
+        m_rangeLabel->setVisible(!readOnly);
     if (m_lineEdit)
         m_lineEdit->setReadOnly(readOnly);
     else if (m_editor)
@@ -739,9 +786,9 @@ void LabelItem::editValReturn()
         return;
     }
     if (isShownFormat()) {
-        const QString problem = m_desc ? ValueTexts::valueProblem(*m_desc, written) : QString();
+        const QString problem = m_desc ? ValueTexts::shownValueProblem(*m_desc, m_format, text, written) : QString();
         if (!problem.isEmpty()) {
-            refuseEntry(tr("%1 (%2)").arg(text, problem));
+            refuseEntry(problem);
             return;
         }
         // "0xff" shows as 0xFF, a number typed into a duration as the duration.
@@ -848,13 +895,10 @@ bool LabelItem::markStoredValue(const QString &value)
         return false;
     }
     if (!m_invalidLabel) {
-        m_invalidLabel = new QLabel(this);
-        m_invalidLabel->setObjectName(QStringLiteral("invalidValueLabel"));
-        setUpNoteLabel(m_invalidLabel);
+        m_invalidLabel = addNoteLabel(QStringLiteral("invalidValueLabel"));
         m_invalidLabel->setStyleSheet(QStringLiteral("QLabel{color: #EE3B3B;}"));
     }
-    m_invalidLabel->setText(tr("Not a valid value: %1.").arg(problem));
-    m_invalidLabel->setToolTip(m_invalidLabel->text());
+    static_cast<NoteLabel *>(m_invalidLabel)->setNote(tr("Not a valid value: %1.").arg(problem));
     m_invalidLabel->show();
     return true;
 }
@@ -879,25 +923,18 @@ void LabelItem::showUnknownOption(QComboBox *box, const QString &value)
 
 void LabelItem::showNotice(const QString &text)
 {
-    if (!m_noticeLabel) {
-        m_noticeLabel = new QLabel(this);
-        m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
-        setUpNoteLabel(m_noticeLabel);
-    }
-    m_noticeLabel->setText(text);
-    m_noticeLabel->setToolTip(text);
+    if (!m_noticeLabel)
+        m_noticeLabel = addNoteLabel(QStringLiteral("noticeLabel"));
+    static_cast<NoteLabel *>(m_noticeLabel)->setNote(text);
     m_noticeLabel->show();
 }
 
-// A note under the row is one line, as wide as the row gives it (the tool tip holds all of it). A wrapping
-// label would make every layout above it ask for heights at other widths, and the page would hand the
-// difference to its groups as bands of empty space.
-void LabelItem::setUpNoteLabel(QLabel *label)
+QLabel *LabelItem::addNoteLabel(const QString &name)
 {
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setWordWrap(false);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto *label = new NoteLabel(this);
+    label->setObjectName(name);
     ui->verticalLayout->addWidget(label);
+    return label;
 }
 
 void LabelItem::clearNotice()

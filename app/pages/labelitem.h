@@ -161,7 +161,7 @@ private:
     bool markStoredValue(const QString &value);
     // The option box's item for a held key that its list does not offer.
     void showUnknownOption(QComboBox *box, const QString &value);
-    void setUpNoteLabel(QLabel *label);
+    QLabel *addNoteLabel(const QString &name);
     // Puts a text into the line edit; a held value that is no valid one goes in unchanged.
     void showText(const QString &text);
     // A typed entry that is not taken: the note says why, and the field shows the value that stands.

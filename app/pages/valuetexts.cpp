@@ -231,7 +231,7 @@ QString rangeText(const db_param_desc_t &desc, const QString &format)
     }
     if (format == QLatin1String("%i")) {
         const auto i = [](double x) { return QString::number(wholeNumber(x)); };
-        return QStringLiteral("%1.. %2 [%3]").arg(i(minimum), i(maximum), i(step));
+        return QStringLiteral("%1..%2 [%3]").arg(i(minimum), i(maximum), i(step));
     }
     if (format.endsWith(QLatin1Char('f'))) {
         const int n = formatDecimals(format);
@@ -368,9 +368,15 @@ int significantDecimals(const QString &number)
     return last - point;
 }
 
-} // namespace
+// How a refusal names the value and its whole-number limits and steps: as the value text holds them,
+// or as a field shows them (an entry as typed, a duration's limits as durations).
+struct Wording {
+    QString value;
+    QString format;
+};
 
-QString valueProblem(const db_param_desc_t &desc, const QString &value, QString *normalised, Reading reading)
+QString problemOf(
+    const db_param_desc_t &desc, const QString &value, QString *normalised, Reading reading, const Wording *wording)
 {
     const QString format = QString::fromLatin1(desc.format, int(qstrnlen(desc.format, sizeof desc.format)));
     const quint16 type = desc.type();
@@ -415,12 +421,16 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
     // A maximum below the minimum is the definition file's way of giving no limits.
     const bool limited = maximum >= minimum;
     const int shownDecimals = formatDecimals(format);
+    const QString said = wording ? wording->value : value;
+    const auto whole = [&](qint64 y) {
+        return wording ? displayText(type, wording->format, QString::number(y)) : QString::number(y);
+    };
     const auto limitText = [&](double y) {
-        return withDecimals ? fixedOrShort(y, shownDecimals, true) : QString::number(wholeNumber(y));
+        return withDecimals ? fixedOrShort(y, shownDecimals, true) : whole(wholeNumber(y));
     };
     const auto outside = [&](double low, double high) {
         return QCoreApplication::translate("ValueTexts", "%1 is outside the limits %2 ... %3")
-            .arg(value, limitText(low), limitText(high));
+            .arg(said, limitText(low), limitText(high));
     };
     const bool options
         = format == QLatin1String("%e") && desc.optionsText && !parseOptions(desc.optionsText->text).isEmpty();
@@ -439,10 +449,10 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
             return outside(low, high);
         // A single-precision word holds every whole number only up to 2^24.
         if (isFloat && double(float(x)) != double(x))
-            return QCoreApplication::translate("ValueTexts", "%1 cannot be held exactly by the parameter").arg(value);
+            return QCoreApplication::translate("ValueTexts", "%1 cannot be held exactly by the parameter").arg(said);
         if (options) {
             if (!parseOptions(desc.optionsText->text).contains(int(x)))
-                return QCoreApplication::translate("ValueTexts", "%1 is not one of the parameter's options").arg(value);
+                return QCoreApplication::translate("ValueTexts", "%1 is not one of the parameter's options").arg(said);
         } else if (!codedFormat(format)) {
             const qint64 step = wholeNumber(numberOf(desc, desc.step));
             const bool atLimit = limited && (double(x) == minimum || double(x) == maximum);
@@ -451,7 +461,7 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
                 const qint64 rest = x % step;
                 const qint64 lower = x - (rest < 0 ? rest + step : rest);
                 return QCoreApplication::translate("ValueTexts", "%1 lies between the steps %2 and %3")
-                    .arg(value, QString::number(lower), QString::number(lower + step));
+                    .arg(said, whole(lower), whole(lower + step));
             }
         }
         if (normalised)
@@ -486,12 +496,12 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
             const double lower = std::floor(x * scale / scaledStep) * scaledStep / scale;
             const int n = qMax(stepDecimals, shownDecimals);
             return QCoreApplication::translate("ValueTexts", "%1 lies between the steps %2 and %3")
-                .arg(value, fixedOrShort(lower, n, true), fixedOrShort(lower + step, n, true));
+                .arg(said, fixedOrShort(lower, n, true), fixedOrShort(lower + step, n, true));
         }
     } else if (!atLimit && format.contains(QLatin1Char('f')) && decimals > shownDecimals) {
         return QCoreApplication::translate(
             "ValueTexts", "%1 has more decimals than the parameter's %n", nullptr, shownDecimals)
-            .arg(value);
+            .arg(said);
     }
     if (normalised) {
         if (number.startsWith(QLatin1Char('.')) || number.startsWith(QLatin1String("-.")))
@@ -501,6 +511,20 @@ QString valueProblem(const db_param_desc_t &desc, const QString &value, QString 
         *normalised = number;
     }
     return QString();
+}
+
+} // namespace
+
+QString valueProblem(const db_param_desc_t &desc, const QString &value, QString *normalised, Reading reading)
+{
+    return problemOf(desc, value, normalised, reading, nullptr);
+}
+
+QString shownValueProblem(const db_param_desc_t &desc, const QString &format, const QString &entered,
+    const QString &written)
+{
+    const Wording wording{entered.trimmed(), format};
+    return problemOf(desc, written, nullptr, Reading::Held, &wording);
 }
 
 QString shownText(const db_param_desc_t &desc, const QString &value)

@@ -68,6 +68,13 @@ enum class Reading { Held, Entered };
 QString valueProblem(
     const db_param_desc_t &desc, const QString &value, QString *normalised = nullptr, Reading reading = Reading::Held);
 
+// valueProblem() for what a field that shows its value in another form ("%t", "%ts", "%dt", "%X") took:
+// `written` is the value text that the entry `entered` reads as, and the reason is worded as the field
+// shows values, the entry as typed and the limits and steps in `format` ("01:00:00.001 is outside the
+// limits 00:00:00.000 ... 01:00:00.000").
+QString shownValueProblem(
+    const db_param_desc_t &desc, const QString &format, const QString &entered, const QString &written);
+
 // A value text as its parameter's row shows it: the option's text, hexadecimal, a duration or date in
 // its shown form, a number with the decimals of its display format, the lowest bit of a signal. What
 // the parameter cannot hold is shown as it is.

@@ -1,33 +1,14 @@
 #include "dnpdelegate.h"
 
+#include "rangevalidator.h"
+
 #include <QComboBox>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPainter>
 
-namespace {
-
-// QIntValidator lets a digit above the range stand as a start ("7" on the way to a larger number); a
-// class is one digit, so such a start is refused at once.
-class ClassValidator : public QIntValidator
-{
-public:
-    ClassValidator()
-        : QIntValidator(0, 3)
-    { }
-
-    State validate(QString &input, int &pos) const override
-    {
-        const State state = QIntValidator::validate(input, pos);
-        return state == Intermediate && !input.isEmpty() ? Invalid : state;
-    }
-};
-
-} // namespace
-
 DnpDelegate::DnpDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
-    , m_classValidator(new ClassValidator)
+    , m_classValidator(new RangeValidator(0, 3))
 { }
 
 DnpDelegate::~DnpDelegate()

@@ -4,6 +4,7 @@
 #include "mapfiles.h"
 #include "protocolmapslog.h"
 #include "protocolmapsresources.h"
+#include "rangevalidator.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,7 +42,7 @@ QWidget *Iec103Delegate::createEditor(
     QWidget *editor = QItemDelegate::createEditor(parent, option, index);
     if (index.column() == GiColumn) {
         if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setValidator(new QIntValidator(0, 1, parent));
+            line->setValidator(new RangeValidator(0, 1, parent));
     }
     return editor;
 }

@@ -4,6 +4,7 @@
 #include "mapfiles.h"
 #include "protocolmapslog.h"
 #include "protocolmapsresources.h"
+#include "rangevalidator.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -67,7 +67,7 @@ QWidget *Iec104Delegate::createEditor(
     QWidget *editor = QItemDelegate::createEditor(parent, option, index);
     if (index.column() == GiColumn || index.column() == GroupColumn) {
         if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setValidator(new QIntValidator(0, index.column() == GiColumn ? 1 : m_maxGroup, parent));
+            line->setValidator(new RangeValidator(0, index.column() == GiColumn ? 1 : m_maxGroup, parent));
     }
     return editor;
 }

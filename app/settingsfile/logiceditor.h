@@ -42,6 +42,8 @@ public:
     // The delay and counter gates of every page, in page and gate order.
     virtual QVector<LogicTimerGate> timerGates() = 0;
 
+    // Whether no page of the diagram holds an element: a diagram with nothing in it to save.
+    virtual bool holdsNothing() = 0;
     // The diagram as a .kxl stream.
     virtual void writeLogic(QDataStream &out) = 0;
     // Reads one .kxl stream and shows it only when it was read cleanly (the stream's status stays

@@ -102,6 +102,28 @@ bool LogicHandler::takeScript(LogicEditor *editor, QString *script)
     return ok;
 }
 
+bool LogicHandler::nothingToSave(LogicEditor *editor)
+{
+    if (!editor->holdsNothing())
+        return false;
+    for (const QString &name : {StreamMember, DetailsMember}) {
+        if (QFileInfo::exists(member(name)))
+            return false;
+    }
+    QString text;
+    QString error;
+    const QString marker = LogicSections::logicMarker();
+    if (TextMembers::readFile(member(LogicMember), true, &text, &error)) {
+        if (text.startsWith(marker) || text.contains(QLatin1Char('\n') + marker))
+            return false;
+    } else if (!error.isEmpty()) {
+        // Unreadable: the save itself says so.
+        return false;
+    }
+    emit actionCompleted(tr("Nothing to save: the logic holds no element."));
+    return true;
+}
+
 // One-page editor.
 
 void LogicHandler::saveLogicToKxs41x()
@@ -109,7 +131,7 @@ void LogicHandler::saveLogicToKxs41x()
     LogicEditor *editor = logicView41x();
     QString script;
     // A refused diagram stores nothing: the package keeps its script, details and settings.
-    if (!editor || !takeScript(editor, &script))
+    if (!editor || nothingToSave(editor) || !takeScript(editor, &script))
         return;
     if (!saveDetailsText(editor, member(DetailsMember)) || !saveScriptSection(member(LogicMember), script))
         return;
@@ -159,7 +181,7 @@ void LogicHandler::saveLogicToKxs()
 {
     LogicEditor *editor = logicView();
     QString script;
-    if (!editor || !takeScript(editor, &script))
+    if (!editor || nothingToSave(editor) || !takeScript(editor, &script))
         return;
     if (!saveLogicStream(editor, member(StreamMember)))
         return;

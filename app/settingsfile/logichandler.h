@@ -72,6 +72,9 @@ private:
     QString chooseFile(bool save, const QString &caption, const QString &filter) const;
     // The editor's script; false when it refused its diagram (it has said why).
     static bool takeScript(LogicEditor *editor, QString *script);
+    // True, and said, when a save would only add members that hold nothing: the diagram holds no
+    // element and the package has no logic of its own (no diagram, no details, no logic section).
+    bool nothingToSave(LogicEditor *editor);
 
     bool saveLogicStream(LogicEditor *editor, const QString &path);
     bool loadLogicStream(const QString &path);

@@ -25,6 +25,15 @@ public:
     QObject *editorObject() override { return this; }
     QString logicScript(bool *ok) override { return m_view->logicScript(ok); }
     void writeLogic(QDataStream &out) override { out << m_view->logicData(); }
+    bool holdsNothing() override
+    {
+        const Logic logic = m_view->logicData();
+        for (const auto &page : logic.dataVector()) {
+            if (!page.gateDataVector().isEmpty())
+                return false;
+        }
+        return true;
+    }
     bool readLogic(QDataStream &in, QString *refusal, QString *leftOut) override
     {
         refusal->clear();

@@ -123,7 +123,9 @@ QString MatrixSection::withCell(
     if (!written) {
         if (!headerMet)
             append(QLatin1String(Header));
-        result += newLine;
+        // Every line ends with its line break, the last one too.
+        if (!newLine.isEmpty())
+            append(newLine);
     }
     return result;
 }

@@ -40,6 +40,29 @@ QString CommandLine::joinAddress(const QString &host, int port)
     return shown + QLatin1Char(':') + QString::number(port);
 }
 
+QString CommandLine::helpText(const QString &program)
+{
+    static const char *const lines[] = {
+        QT_TRANSLATE_NOOP("main", "Usage: %1 [settings file] [-c host[:port]] [--ca-file file]"),
+        "",
+        QT_TRANSLATE_NOOP("main", "Arguments:"),
+        QT_TRANSLATE_NOOP("main", "  settings file       a settings file (.kxs) to open"),
+        "",
+        QT_TRANSLATE_NOOP("main", "Options:"),
+        QT_TRANSLATE_NOOP(
+            "main", "  -c host[:port]      connect to the relay at this address; without a port, at the port"),
+        QT_TRANSLATE_NOOP("main", "                      of the settings (not with a settings file)"),
+        QT_TRANSLATE_NOOP(
+            "main", "  --ca-file file      check relays against this root certificate (PEM) for this run"),
+        QT_TRANSLATE_NOOP("main", "  -h, --help          print these options"),
+        QT_TRANSLATE_NOOP("main", "  -v, --version       print the program's version"),
+    };
+    QString text;
+    for (const char *line : lines)
+        text += (*line ? QCoreApplication::translate("main", line) : QString()) + QLatin1Char('\n');
+    return text.arg(program);
+}
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine result;
@@ -48,11 +71,19 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         QStringLiteral("c"), QCoreApplication::translate("main", "Ip to connect to"), QStringLiteral("ip"));
     const QCommandLineOption caFile(QStringLiteral("ca-file"),
         QCoreApplication::translate("main", "Root certificate to check relays against"), QStringLiteral("file"));
+    const QCommandLineOption help(QStringList {QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList {QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(connect);
     parser.addOption(caFile);
+    parser.addOption(help);
+    parser.addOption(version);
     const bool parsed = parser.parse(arguments);
     if (parsed)
         result.caFile = parser.value(caFile);
+    if (parsed && (parser.isSet(help) || parser.isSet(version))) {
+        result.action = parser.isSet(help) ? Help : Version;
+        return result;
+    }
     if (arguments.size() >= 2 && arguments.at(1).contains(QLatin1String(".kxs"), Qt::CaseInsensitive)) {
         result.action = OpenFile;
         result.value = arguments.at(1);

@@ -647,7 +647,7 @@ void MainWindow::resetSettings()
 {
     // The relay's own settings go back to the factory values; the program's stay as they are.
     const char *const questions[]
-        = {QT_TR_NOOP("This will reset everything to it's default settings.\nThere is no turning back.\nAre you sure "
+        = {QT_TR_NOOP("This will reset everything to its default settings.\nThere is no turning back.\nAre you sure "
                       "you want to continue?"),
             QT_TR_NOOP("Are you really sure you want to continue?"),
             QT_TR_NOOP("This is your final warning.\nContinuing will reset all settings to the factory "

@@ -131,6 +131,9 @@ public slots:
     void setOnlineMode(bool online);
     void setStatusText(const QString &text) override;
     void showErrorMessage(const QString &message, MessageKind kind = MessageKind::Warning) override;
+    // A member or file that could not be written, whichever editor or step wrote it: one kind of
+    // failure, told as an error (what it was to hold is not kept).
+    void reportSaveFailure(const QString &message);
     void setProgress(int value) override;
     void showConnectionInfo();
     void updateDeviceInfo();
@@ -280,6 +283,7 @@ public:
     QStringList mimicMeasurementItems() override;
     MimicDescription readMimicFile(const QString &path) override;
     void reportMimicError(const QString &message) override;
+    void reportMimicSaveFailure(const QString &message) override { reportSaveFailure(message); }
 
 public slots:
     void updateTrans() override;

@@ -64,6 +64,7 @@ void MainWindow::setupCarousels()
     connect(m_dialogs.carouselDesigner, &CarouselDesigner::setStatusMessage, this, &MainWindow::setStatusText);
     connect(m_dialogs.carouselDesigner, &CarouselDesigner::errorOccurred, this,
         [this](const QString &message) { showErrorMessage(message, MessageKind::Warning); });
+    connect(m_dialogs.carouselDesigner, &CarouselDesigner::saveFailed, this, &MainWindow::reportSaveFailure);
     connect(m_ui->actionCarousel_Designer, &QAction::triggered, this,
         [this] { Steps<area::Carousels>::showCarouselDesigner(*this); });
 }
@@ -118,7 +119,7 @@ void MainWindow::Steps<area::Carousels>::save450Carousel(MainWindow &mw, QVector
         path = mw.m_settingsPackage->memberPath(CarouselFile::memberName());
     } else if (!CarouselFile::write(path, data, &error)) {
         // Nothing is sent unless the file the relay gets is the one just written.
-        mw.showErrorMessage(tr("Could not save carousel: %1").arg(error), MessageKind::Critical);
+        mw.reportSaveFailure(tr("Could not save carousel: %1").arg(error));
         return;
     } else {
         PackageMembers::removeOtherSpellings(workDirectory(), path);

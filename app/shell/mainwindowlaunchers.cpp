@@ -431,6 +431,7 @@ void MainWindow::setupMimic450()
     connect(editor, &Mimic450::sendMimic, this, &MainWindow::updateMimic);
     connect(editor, &Mimic450::mimicError, this,
         [this](const QString &message) { showErrorMessage(message, MessageKind::Warning); });
+    connect(editor, &Mimic450::saveFailed, this, &MainWindow::reportSaveFailure);
     connect(editor, &Mimic450::showMessage, this, &MainWindow::setStatusText);
     if (QFileInfo::exists(workDirectory() + QLatin1String("/mimic.kxmc")))
         editor->loadLastSlot();

@@ -314,6 +314,11 @@ void MainWindow::setStatusText(const QString &text)
         fw.drecSent = true;
     if (text.contains(DataThread::tr(DataThread::MimicSetText)))
         fw.mimicSent = true;
+    for (const char *set : {DataThread::ValuesSetText, DataThread::LogicSetText, DataThread::DrecSetText,
+             DataThread::MimicSetText}) {
+        if (text.contains(DataThread::tr(set)))
+            m_dbClient->markWritten();
+    }
     if (text.contains(DataThread::tr(DataThread::LogicSetText))) {
         emit logicSent();
     } else if (text.contains(DataThread::tr(DataThread::ValuesSetText))) {
@@ -322,6 +327,11 @@ void MainWindow::setStatusText(const QString &text)
         m_dbClient->acceptChanges();
     }
     statusBar()->showMessage(text, 10000);
+}
+
+void MainWindow::reportSaveFailure(const QString &message)
+{
+    showErrorMessage(message, MessageKind::Critical);
 }
 
 void MainWindow::showErrorMessage(const QString &message, MessageKind kind)

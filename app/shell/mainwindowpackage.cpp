@@ -574,6 +574,10 @@ bool MainWindow::showFileDialogSaveAs()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("*.kxs"));
     dialog.setDirectory(m_options.dialogFolder(QStringLiteral("save")));
+    // The name offered is the package's own: the dialog is also Open's, and a close on the way to opening
+    // another package would offer the name just chosen to open.
+    const QString current = m_settingsPackage->currentFilePath();
+    dialog.selectFile(current.isEmpty() ? QString() : QFileInfo(current).fileName());
     dialog.setWindowTitle(tr("Save as"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
@@ -590,8 +594,7 @@ void MainWindow::saveCidToPackage(const sclpanel::DomNode *root)
     const QString path = workDirectory() + QLatin1String("/SERVER.CID");
     QString error;
     if (!root->saveToFile(path, error)) {
-        showErrorMessage(error.isEmpty() ? tr("Could not save %1.").arg(QDir::toNativeSeparators(path)) : error,
-            MessageKind::Warning);
+        reportSaveFailure(error.isEmpty() ? tr("Could not save %1.").arg(QDir::toNativeSeparators(path)) : error);
         return;
     }
     // The relay's "server.cid" and this one are one member.
@@ -624,7 +627,7 @@ bool MainWindow::Steps<area::Package>::writePackageMember(MainWindow &mw, const 
     QString error;
     if (TextMembers::write(workDirectory(), name, text, false, &error))
         return true;
-    mw.showErrorMessage(tr("Could not write %1: %2").arg(name, error), MessageKind::Critical);
+    mw.reportSaveFailure(tr("Could not write %1: %2").arg(name, error));
     return false;
 }
 

@@ -76,7 +76,7 @@ bool MainWindow::writeDrecConfig(const QString &text)
     QString error;
     if (TextMembers::write(workDirectory(), DrecMember, text, true, &error))
         return true;
-    showErrorMessage(tr("Could not save drec.cfg: %1").arg(error), MessageKind::Critical);
+    reportSaveFailure(tr("Could not save drec.cfg: %1").arg(error));
     return false;
 }
 
@@ -87,7 +87,7 @@ bool MainWindow::saveLogicFile(const QString &text)
     QString error;
     if (TextMembers::write(workDirectory(), LogicMember, text, true, &error))
         return true;
-    showErrorMessage(tr("Could not save logic.txt") + QLatin1String(": ") + error, MessageKind::Critical);
+    reportSaveFailure(tr("Could not save logic.txt") + QLatin1String(": ") + error);
     return false;
 }
 
@@ -103,7 +103,7 @@ bool MainWindow::saveFileTxt(const QString &filename, const QString &data)
     QString error;
     if (TextMembers::write(workDirectory(), filename, data, true, &error))
         return true;
-    showErrorMessage(tr("Could not save %1: %2").arg(filename, error), MessageKind::Critical);
+    reportSaveFailure(tr("Could not save %1: %2").arg(filename, error));
     return false;
 }
 
@@ -114,11 +114,11 @@ bool MainWindow::updateLogicData(const QString &logic, const QString &details)
         m_logicIndex->invalidate();
     QString error;
     if (!TextMembers::write(workDirectory(), LogicMember, logic, false, &error)) {
-        showErrorMessage(tr("Could not update logic data. %1").arg(error), MessageKind::Critical);
+        reportSaveFailure(tr("Could not update logic data. %1").arg(error));
         return false;
     }
     if (!TextMembers::write(workDirectory(), LogicDetailsMember, details, false, &error)) {
-        showErrorMessage(tr("Could not update logic details. %1").arg(error), MessageKind::Critical);
+        reportSaveFailure(tr("Could not update logic details. %1").arg(error));
         return false;
     }
     return true;

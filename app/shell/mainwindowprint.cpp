@@ -232,9 +232,14 @@ QString MainWindow::Steps<area::Printing>::choosePrintFile(MainWindow &mw)
     dialog.setStyleSheet(mw.styleSheet());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(tr("PDF (*.pdf)"));
+    // Where the last printout went, else the documents folder.
+    dialog.setDirectory(mw.m_options.dialogFolder(
+        QStringLiteral("print"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().value(0);
+    const QString chosen = dialog.selectedFiles().value(0);
+    mw.m_options.rememberDialogFolder(QStringLiteral("print"), chosen);
+    return chosen;
 }
 
 void MainWindow::Steps<area::Printing>::reportPrint(

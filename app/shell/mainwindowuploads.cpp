@@ -92,7 +92,7 @@ bool MainWindow::Steps<area::Uploads>::saveTextFile(MainWindow &mw, const QStrin
     // A full disk is a failure here, not an empty file that the relay would then be sent.
     QString error;
     if (!CheckedSave::write(path, text.toUtf8(), &error)) {
-        mw.showErrorMessage(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), MessageKind::Critical);
+        mw.reportSaveFailure(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
     return true;
@@ -157,7 +157,7 @@ bool MainWindow::Steps<area::Uploads>::sendCid(
 {
     QString error;
     if (!root->saveToFile(path, error)) {
-        mw.showErrorMessage(error.isEmpty() ? tr("Could not write %1.").arg(path) : error, MessageKind::Warning);
+        mw.reportSaveFailure(error.isEmpty() ? tr("Could not write %1.").arg(path) : error);
         return false;
     }
     if (!uploadOrReport(mw, path))

@@ -451,8 +451,11 @@ void MainWindow::writeSettings()
     // An empty list with an active write button would leave the user guessing what it sends.
     if (listed.isEmpty() && !m_package.isLogicModified() && !m_package.isDrecModified()) {
         QMessageBox::information(this, tr("Write changes"),
-            tr("No setting, logic or recorder configuration has changed since the last write: there is nothing to "
-               "write."));
+            m_dbClient->writtenSinceLoad()
+                ? tr("No setting, logic or recorder configuration has changed since the last write: there is nothing "
+                     "to write.")
+                : tr("No setting, logic or recorder configuration has changed since the package was opened: there is "
+                     "nothing to write."));
         return;
     }
     // The values to be sent are checked before the user is asked.
@@ -485,12 +488,15 @@ void MainWindow::writeSettings()
         QByteArray content;
         for (const QString &line : lines)
             content += line.toUtf8() + '\n';
+        // Written for the send alone: it is no member of the package, and goes once the relay has it.
         const QString path = workDirectory() + QLatin1String("/changedvalues.txt");
         QString error;
-        if (!CheckedSave::write(path, content, &error)) {
-            showErrorMessage(
-                tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error), MessageKind::Critical);
-        } else if (!uploadFile(path)) {
+        const bool written = CheckedSave::write(path, content, &error);
+        const bool sent = written && uploadFile(path);
+        QFile::remove(path);
+        if (!written) {
+            reportSaveFailure(tr("Could not write %1: %2").arg(QDir::toNativeSeparators(path), error));
+        } else if (!sent) {
             showErrorMessage(
                 tr("Could not send %1 to the relay.").arg(QDir::toNativeSeparators(path)), MessageKind::Critical);
         } else {

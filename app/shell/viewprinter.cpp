@@ -116,6 +116,7 @@ void ViewPrinter::beginView()
     m_bodyFont.setStyleStrategy(QFont::PreferNoShaping);
     m_headerDrawn = false;
     m_row = 1;
+    m_printedNames.clear();
     m_lastBand.clear();
     m_lastBandRow = -1;
     // Every view starts on a page of its own, also one without a header band; a page that holds
@@ -242,29 +243,52 @@ void ViewPrinter::labelRow(const QString &left, const QString &right, const QCol
 void ViewPrinter::subBlocks(const QStringList &headings, const QList<QStringList> &items)
 {
     for (int j = 0; j < headings.size(); ++j) {
+        keepWithNext((items.value(j).isEmpty() ? 1 : 2) * m_geometry.rowHeight);
         band(headings.at(j), SubColor);
         for (const QString &item : items.value(j))
             labelRow(QStringLiteral("- ") + item, QString(), SubColor);
     }
 }
 
-void ViewPrinter::image(const QPixmap &pixmap, const QString &caption)
+QSize ViewPrinter::imageSize(const QPixmap &pixmap) const
 {
     const Geometry &g = m_geometry;
     QSize size = pixmap.size() * ImageScale;
     // A graph grabbed from a wide window would run off the paper at the usual scale: it is made
-    // as large as fits below a caption on an empty page instead.
-    const QSize room(g.right - g.left + 1, g.bottom - g.top - g.rowHeight);
+    // as large as fits an empty page below a heading and a caption instead, so that it never has
+    // to leave its heading behind.
+    const QSize room(g.right - g.left + 1, g.bottom - g.top - 2 * g.rowHeight);
     if (!size.isEmpty() && room.width() > 0 && room.height() > 0
         && (size.width() > room.width() || size.height() > room.height()))
         size.scale(room, Qt::KeepAspectRatio);
-    // The caption goes with its image.
-    if (m_row > 0 && g.top + m_row * g.rowHeight + g.rowHeight + size.height() > g.bottom)
+    return size;
+}
+
+bool ViewPrinter::namedByBandAbove(const QString &caption) const
+{
+    return caption == m_lastBand && m_row == m_lastBandRow && m_pageBreaks == m_lastBandPage;
+}
+
+void ViewPrinter::keepWithNext(int height)
+{
+    // A heading and what follows it go to a new page together, unless they would not fit on an
+    // empty one either; nothing is drawn here.
+    const Geometry &g = m_geometry;
+    if (m_row > 0 && g.top + m_row * g.rowHeight + height > g.bottom && height <= g.bottom - g.top)
         newPage();
+}
+
+void ViewPrinter::image(const QPixmap &pixmap, const QString &caption)
+{
+    const Geometry &g = m_geometry;
+    const QSize size = imageSize(pixmap);
     // A graph that is all its section holds has the section's title: the title band right above
     // names it already, a caption band would say it twice.
-    const bool named = caption == m_lastBand && m_row == m_lastBandRow && m_pageBreaks == m_lastBandPage;
-    if (!named)
+    const bool named = namedByBandAbove(caption);
+    // The caption goes with its image.
+    if (m_row > 0 && g.top + (m_row + (named ? 0 : 1)) * g.rowHeight + size.height() > g.bottom)
+        newPage();
+    if (!namedByBandAbove(caption))
         band(caption, SubColor);
     if (!size.isEmpty())
         m_painter->drawPixmap(QRect(QPoint(g.left, g.top + m_row * g.rowHeight), size), pixmap);
@@ -277,10 +301,35 @@ void ViewPrinter::parameterBlock(const PrintContent &content)
     // block without a title no empty band.
     if (content.texts.isEmpty() && content.blockTitles.isEmpty() && content.images.isEmpty())
         return;
-    startContent();
-    if (!content.title.isEmpty())
-        band(content.title, BandColor);
+    // A parameter prints once in a view: a graph's own rows repeat parameters of the blocks above.
+    QList<int> rows;
+    bool repeated = false;
     for (int k = 0; k < content.texts.size(); ++k) {
+        const QString name = content.names.value(k);
+        if (!name.isEmpty()) {
+            repeated = m_printedNames.contains(name);
+            m_printedNames.insert(name);
+        }
+        if (!repeated)
+            rows << k;
+    }
+    if (rows.isEmpty() && content.blockTitles.isEmpty() && content.images.isEmpty())
+        return;
+    startContent();
+    if (!content.title.isEmpty()) {
+        // The heading stays with what follows it: its first row, sub-heading or graph.
+        const int row = m_geometry.rowHeight;
+        int next = row;
+        if (rows.isEmpty() && content.blockTitles.isEmpty()) {
+            const bool named = content.imageTitles.value(0) == content.title;
+            next = (named ? 0 : row) + imageSize(content.images.first()).height();
+        } else if (rows.isEmpty()) {
+            next = 2 * row;
+        }
+        keepWithNext(row + next);
+        band(content.title, BandColor);
+    }
+    for (int k : qAsConst(rows)) {
         QString value;
         // Without a unit no space is left after the value: the values end at one edge.
         if (k < content.values.size())
@@ -302,6 +351,9 @@ void ViewPrinter::selectionBlock(const QString &title, const QStringList &inputs
 void ViewPrinter::registerTable(const PrintContent &content)
 {
     startContent();
+    // The title with the first group's header line and first row.
+    const int titleAndFirst = content.tableHeaders.isEmpty() ? 1 : (content.tableRows.isEmpty() ? 2 : 3);
+    keepWithNext(titleAndFirst * m_geometry.rowHeight);
     band(content.title, BandColor);
     const Geometry &g = m_geometry;
     const int columns = content.tableHeaders.size();
@@ -405,6 +457,11 @@ QList<ViewPrinter::TextPart> ViewPrinter::textParts(
 void ViewPrinter::parameterListing(const PrintContent &content, const DescriptorLookup &lookup)
 {
     startContent();
+    // The title with its first listed parameter.
+    bool listed = false;
+    for (const QString &raw : content.rawValues)
+        listed = listed || !raw.isEmpty();
+    keepWithNext((listed ? 2 : 1) * m_geometry.rowHeight);
     band(content.title, BandColor);
     for (int i = 0; i < content.texts.size(); ++i) {
         const QString raw = content.rawValues.value(i);

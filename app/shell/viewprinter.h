@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QSet>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -114,6 +116,11 @@ public:
 
 private:
     int placeRows(int rows = 1);
+    // Begins a new page unless `height` pixels still fit on this one: a heading and what follows it.
+    void keepWithNext(int height);
+    QSize imageSize(const QPixmap &pixmap) const;
+    // Whether the band right above, on this page, has the caption's text.
+    bool namedByBandAbove(const QString &caption) const;
     QRect rowRect(int y) const;
     void newPage();
     // Begins the page a new view waits for, before its first band.
@@ -139,6 +146,7 @@ private:
     bool m_pageFresh = true; // the current page holds at most a header band
     bool m_breakPending = false; // the view goes to a new page with its first band
     bool m_headerDrawn = false;
+    QSet<QString> m_printedNames; // the parameters the view has printed
     // The last band's text and where it ended (row and page), so that a caption that would only
     // repeat the band right above it is left out.
     QString m_lastBand;

@@ -2,7 +2,7 @@
 
 #include "ui_warningdialog.h"
 
-#include <QFontMetricsF>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 #include <cmath>
@@ -41,23 +41,23 @@ void WarningDialog::fitToText()
     // The box takes the size of its text: its lines as long as they are up to a limit, then
     // wrapped, and as many of them as there are, with no scroll bar.
     constexpr qreal MaxTextWidth = 520;
+    QTextBrowser *browser = ui->textBrowser;
     // The style sheet's font and margins count: they are the box's once it is polished.
     ensurePolished();
-    ui->textBrowser->ensurePolished();
-    const std::unique_ptr<QTextDocument> probe(ui->textBrowser->document()->clone());
-    probe->setDefaultFont(ui->textBrowser->font());
-    const QFontMetricsF metrics(ui->textBrowser->font());
-    qreal longest = 0;
-    for (const QString &line : m_text.split(QLatin1Char('\n')))
-        longest = qMax(longest, metrics.horizontalAdvance(line));
-    const qreal width = qMin(std::ceil(longest + 2 * probe->documentMargin()) + 4, MaxTextWidth);
+    browser->ensurePolished();
+    browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Measured on a copy of the document laid out as the browser lays it out, in its font: the
+    // longest line unwrapped, then the height at the width chosen.
+    const std::unique_ptr<QTextDocument> probe(browser->document()->clone());
+    probe->setDefaultFont(browser->font());
+    probe->setTextWidth(-1);
+    const qreal width = std::ceil(qMin(probe->idealWidth() + 1, MaxTextWidth));
     probe->setTextWidth(width);
-    // The browser's own frame and margins come on top of the text's; a little more keeps the
-    // lines from wrapping once more than measured.
-    const QMargins margins = ui->textBrowser->contentsMargins();
-    const int chrome = 2 * ui->textBrowser->frameWidth() + 8;
-    ui->textBrowser->setFixedSize(int(width) + margins.left() + margins.right() + chrome,
-        int(std::ceil(probe->size().height())) + margins.top() + margins.bottom() + chrome);
+    // Around the text: the browser's frame (its contents margins) and the viewport's own margins.
+    const QMargins margins = browser->contentsMargins();
+    browser->setFixedSize(int(width) + margins.left() + margins.right(),
+        int(std::ceil(probe->size().height())) + margins.top() + margins.bottom());
     adjustSize();
 }
 

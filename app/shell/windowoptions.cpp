@@ -99,14 +99,15 @@ void WindowOptions::setColorThemeFolder(const QString &folder)
     colorThemeFolder() = folder;
 }
 
-QString WindowOptions::dialogFolder(const QString &kind) const
+QString WindowOptions::dialogFolder(const QString &kind, const QString &fallback) const
 {
     const QString last = dialogFolders.value(kind);
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
-    if (!settingFilesPath.isEmpty())
-        QDir().mkpath(settingFilesPath);
-    return settingFilesPath;
+    const QString folder = fallback.isEmpty() ? settingFilesPath : fallback;
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder;
 }
 
 void WindowOptions::rememberDialogFolder(const QString &kind, const QString &chosenFile)

@@ -58,9 +58,10 @@ struct WindowOptions
     QString tempPath;
 
     // The folder a file dialog of one kind ("open", "save", "import", ...) starts in: the folder of
-    // the file last chosen in that kind while it still exists, else the settings-file folder (made
-    // when missing, so that a fresh install does not start in the program's own folder).
-    QString dialogFolder(const QString &kind) const;
+    // the file last chosen in that kind while it still exists, else `fallback` when given, else the
+    // settings-file folder (either made when missing, so that a fresh install does not start in the
+    // program's own folder).
+    QString dialogFolder(const QString &kind, const QString &fallback = QString()) const;
     // Remembers the folder of `chosenFile` for the kind; an empty path (a cancelled dialog) is none.
     void rememberDialogFolder(const QString &kind, const QString &chosenFile);
     // Last folders by kind, as the stored settings keep them.

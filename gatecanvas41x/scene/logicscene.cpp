@@ -343,10 +343,14 @@ QVector<LogicGate *> LogicScene::elementsInOrder() const
     return gates;
 }
 
+// The records in the order the elements came: a diagram read from records is written back in their
+// order (a save of what was only read is the file again), and what was added since follows.
 QVector<LogicGateData> LogicScene::gateDataList() const
 {
     QVector<LogicGateData> records;
-    const QVector<LogicGate *> gates = elementsInOrder();
+    QVector<LogicGate *> gates = elements;
+    std::sort(gates.begin(), gates.end(),
+        [](const LogicGate *a, const LogicGate *b) { return a->sceneEntry() < b->sceneEntry(); });
     records.reserve(gates.size());
     for (LogicGate *gate : gates)
         records.append(gate->gateData());

@@ -131,7 +131,7 @@ void ConfigurationDialog::retranslate()
     ipLabel.setText(tr("IP:"));
     subnetMaskLabel.setText(tr("Subnet mask:"));
     gatewayLabel.setText(tr("Gateway:"));
-    macAddressLabel.setText(tr("MAC adrress:"));
+    macAddressLabel.setText(tr("MAC address:"));
     iedNameLabel.setText(tr("IED name:"));
     objectControlModelLabel.setText(tr("Object control model:"));
     configVersionLabel.setText(tr("Config version:"));

@@ -97,7 +97,7 @@ void GcbDialog::retranslate()
     appIdLabel.setText(tr("App ID:"));
     vlanPriorityLabel.setText(tr("VLAN priority:"));
     vlanIdLabel.setText(tr("VLAN ID:"));
-    macLabel.setText(tr("MAC adrress:"));
+    macLabel.setText(tr("MAC address:"));
     minTimeLabel.setText(tr("Min time (ms)*:"));
     maxTimeLabel.setText(tr("Max time (ms)*:"));
     gseControlLabel.setText(tr("GSEControl"));
@@ -192,7 +192,12 @@ void GcbDialog::okClicked()
             label.remove(QLatin1Char('*'));
             if (label.endsWith(QLatin1Char(':')))
                 label.chop(1);
-            QMessageBox::warning(this, tr("Edit GCB"), tr("%1 is not valid.").arg(label), QMessageBox::Ok);
+            // The field's placeholder is the form it takes: the refusal says it.
+            const QString form = field.first->placeholderText();
+            QMessageBox::warning(this, tr("Edit GCB"),
+                form.isEmpty() ? tr("%1 is not valid.").arg(label)
+                               : tr("%1 is not valid: it takes %2.").arg(label, form),
+                QMessageBox::Ok);
             field.first->setFocus();
             return;
         }

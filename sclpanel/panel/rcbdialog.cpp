@@ -207,7 +207,12 @@ void RcbDialog::okClicked()
             QString label = field.second->text();
             if (label.endsWith(QLatin1Char(':')))
                 label.chop(1);
-            QMessageBox::warning(this, tr("Edit RCB"), tr("%1 is not valid.").arg(label), QMessageBox::Ok);
+            // The field's placeholder is the form it takes: the refusal says it.
+            const QString form = field.first->placeholderText();
+            QMessageBox::warning(this, tr("Edit RCB"),
+                form.isEmpty() ? tr("%1 is not valid.").arg(label)
+                               : tr("%1 is not valid: it takes %2.").arg(label, form),
+                QMessageBox::Ok);
             field.first->setFocus();
             return;
         }

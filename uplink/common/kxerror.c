@@ -25,6 +25,7 @@ static const error_text texts[] = {
     {-512, "zip records lie outside the box payload, overlap, or leave bytes of it unaccounted for"},
     {-513, "the box payload uses a zip feature the box writer never writes"},
     {-514, "a member states a size above the limit of its reader"},
+    {-515, "two members of the box payload have the same name"},
     {-551, "malformed box section or inconsistent box state"},
     {-552, "invalid box argument"},
     {-553, "out of memory"},

@@ -51,6 +51,8 @@ static inline int kx_error_line(int32_t code) { return kx_is_packed(code) ? (int
 #define ZIP_ERR_FEATURE (-513)
 /* A member states a size above the limit the archive's reader was given (zip_set_member_limit). */
 #define ZIP_ERR_TOO_LARGE (-514)
+/* Two members of a box payload have the same name (the box writer refuses a second one). */
+#define ZIP_ERR_DUPLICATE (-515)
 
 /* A short English text for the error number of code (packed or plain) of the zip, box, key and
  * device protocol modules (numbers -501 and below, which name one module each), or null. Small

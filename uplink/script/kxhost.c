@@ -206,7 +206,12 @@ static int report(lua_State *L, const char *format)
 int app_run_lua(const char *chunkname, const void *buf, size_t size)
 {
     lua_State *L = g_state;
-    if (!buf || size == 0 || !L)
+    if (!L)
+        return KX_ERR(KXSCRIPT_ERR_ARG);
+    /* A script of no bytes is a package or file made wrong, not a script that does nothing. */
+    if (size == 0)
+        return KX_ERR(KXSCRIPT_ERR_EMPTY);
+    if (!buf)
         return KX_ERR(KXSCRIPT_ERR_ARG);
     int top = lua_gettop(L);
     int r = 0;

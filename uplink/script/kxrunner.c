@@ -29,6 +29,8 @@ static const char *error_text(int code, enum source from)
             return "the script did not compile";
         case KXSCRIPT_ERR_RUN:
             return "the script raised an error";
+        case KXSCRIPT_ERR_EMPTY:
+            return "the script is empty";
         default:
             break;
         }

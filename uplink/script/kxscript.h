@@ -4,7 +4,7 @@
  * The uplink_ functions forward to the app_ ones. Every function taking a state uses the host
  * state when given null. Results follow the library convention: 0 or a negative code, packed
  * below -0x10000. Host error numbers: -1 invalid argument, -2 out of memory, -3 the script did
- * not compile, -4 the script raised an error. */
+ * not compile, -4 the script raised an error, -5 the script is empty. */
 #ifndef UPLINK_KXSCRIPT_H
 #define UPLINK_KXSCRIPT_H
 
@@ -21,6 +21,7 @@ struct kxbox;
 #define KXSCRIPT_ERR_MEMORY (-2)
 #define KXSCRIPT_ERR_COMPILE (-3)
 #define KXSCRIPT_ERR_RUN (-4)
+#define KXSCRIPT_ERR_EMPTY (-5)
 
 /* Process set-up for the socket layer; 0. */
 UPLINK_API int uplink_init(void);

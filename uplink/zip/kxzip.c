@@ -546,6 +546,33 @@ static int check_tiling(zip_span *spans, uint32_t n, uint32_t start, uint32_t di
     return at == dir_offset ? 0 : KX_ERR(ZIP_ERR_LAYOUT);
 }
 
+static int compare_names(const void *x, const void *y)
+{
+    return strcmp(*(const char *const *)x, *(const char *const *)y);
+}
+
+/* In a payload no two members share a name: a reader looking one up would get the first, another
+ * program perhaps the last. */
+static int check_unique_names(const zip_archive *a, uint32_t n)
+{
+    if (n < 2)
+        return 0;
+    const char **names = malloc((size_t)n * sizeof *names);
+    if (!names)
+        return KX_ERR(ZIP_ERR_MEMORY);
+    uint32_t count = 0;
+    for (const zip_entry *e = a->first; e && count < n; e = e->next)
+        names[count++] = e->name;
+    qsort(names, count, sizeof *names, compare_names);
+    int rc = 0;
+    for (uint32_t i = 1; i < count && rc == 0; ++i) {
+        if (strcmp(names[i - 1], names[i]) == 0)
+            rc = KX_ERR(ZIP_ERR_DUPLICATE);
+    }
+    free(names);
+    return rc;
+}
+
 /* Reads the central directory of the image. A payload (start > 0 or not) is held to the box writer's
  * layout: the end record is the image's last 22 bytes, the directory ends where it begins, and every
  * offset the records hold lies at or after start, so that no byte before the payload is ever read. */
@@ -663,6 +690,8 @@ static int read_directory(zip_archive *a, uint32_t start, int payload)
             rc = KX_ERR(ZIP_ERR_INCONSISTENT);
         else if (payload)
             rc = check_tiling(spans, read, start, doff);
+        if (rc == 0 && payload)
+            rc = check_unique_names(a, read);
     }
     free(spans);
     if (rc)

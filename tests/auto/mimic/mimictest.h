@@ -37,6 +37,7 @@ public:
     // The GUI description's measurement items the mimic editor offers, and the errors it reported.
     QStringList measurementItems;
     QStringList errors;
+    QStringList saveFailures;
 
     // Adds or changes a parameter; handles are given from 1 on in the order of first mention.
     void set(const QString &name, const QString &value, const QString &options = QString())
@@ -100,6 +101,7 @@ public:
     void setProgress(int value) override { progressValues << value; }
     QStringList mimicMeasurementItems() override { return measurementItems; }
     void reportMimicError(const QString &message) override { errors << message; }
+    void reportMimicSaveFailure(const QString &message) override { saveFailures << message; }
 
 private:
     struct Param

@@ -384,9 +384,10 @@ void tst_LogicScene::diagramOrder()
     QCOMPARE(sorted.size(), gates.size());
     for (int i = 0; i < order.size(); ++i)
         QCOMPARE(sorted.at(i), gates.at(order.at(i)));
+    // The records keep the order the elements came in.
     const QVector<LogicGateData> records = scene.gateDataList();
-    for (int i = 0; i < order.size(); ++i)
-        QCOMPARE(records.at(i).pos(), positions.at(order.at(i)));
+    for (int i = 0; i < positions.size(); ++i)
+        QCOMPARE(records.at(i).pos(), positions.at(i));
 }
 
 // The order from the elements alone is the order of a stable sort of every item the scene stacks,

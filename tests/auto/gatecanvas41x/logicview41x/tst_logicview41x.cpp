@@ -108,6 +108,7 @@ private slots:
     void loadTwoPages();
     void signalLists();
     void roundTrip();
+    void recordsKeepTheOrderRead();
     void roundTripKeepsPlaces();
     void importShift();
     void secondImportCancelsShift();
@@ -251,6 +252,42 @@ void tst_LogicView41x::roundTrip()
             QCOMPARE(gate->counterTrigger(), 7u);
     }
     saveScreenshot(second.canvas(), QStringLiteral("roundtrip"));
+}
+
+// A diagram read from records is written back in their order, out of diagram order as they may be (a save
+// of what was only read is the file again); a move changes a record's place, not where it stands.
+void tst_LogicView41x::recordsKeepTheOrderRead()
+{
+    using namespace diagram;
+    QVector<LogicGateData> records = {output(QStringLiteral("LOGIC_OUT1"), 2, QPointF(480, 0)),
+        gate(Gate::Not, {1}, 2, QPointF(240, 0)), note(QStringLiteral("n"), QPointF(0, 240)),
+        input(QStringLiteral("DIGI_DI1"), 1, QPointF(0, 0))};
+    LogicView41x view;
+    load(view, records);
+    const auto sameOrder = [&records](const Logic &logic) {
+        const QVector<LogicGateData> written = logic.dataVector().first().gateDataVector();
+        QCOMPARE(written.size(), records.size());
+        for (int i = 0; i < records.size(); ++i)
+            QCOMPARE(written.at(i).type(), records.at(i).type());
+    };
+    sameOrder(view.logicData());
+    // What is written reads back to the same bytes.
+    const QByteArray file = bytesOf(view.logicData());
+    LogicView41x again;
+    Logic read;
+    QDataStream in(file);
+    in >> read;
+    QString error;
+    QVERIFY2(again.loadLogic(read, &error), qPrintable(error));
+    QCOMPARE(bytesOf(again.logicData()), file);
+
+    LogicGate *notGate = nullptr;
+    for (LogicGate *element : view.logicScene()->elementsInOrder())
+        notGate = element->gateType() == Gate::Not ? element : notGate;
+    QVERIFY(notGate);
+    notGate->setPos(QPointF(-240, 480));
+    sameOrder(view.logicData());
+    QCOMPARE(view.logicData().dataVector().first().gateDataVector().at(1).pos(), QPointF(-240, 480));
 }
 
 // Saved as script and details and opened again, every element stands where the user left it

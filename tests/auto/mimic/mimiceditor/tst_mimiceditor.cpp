@@ -413,8 +413,9 @@ private slots:
         ::umount2(where.constData(), MNT_DETACH);
         QVERIFY(readOnly);
         QCOMPARE(after, saved);
-        QCOMPARE(host->errors.size(), 1);
-        QVERIFY2(host->errors.first().startsWith("Could not replace "), qPrintable(host->errors.first()));
+        QVERIFY(host->errors.isEmpty());
+        QCOMPARE(host->saveFailures.size(), 1);
+        QVERIFY2(host->saveFailures.first().startsWith("Could not replace "), qPrintable(host->saveFailures.first()));
     }
 
     void aFixtureExportsToItsOwnBytes()
@@ -580,8 +581,9 @@ private slots:
         QVERIFY(QDir().mkpath(workFile("mimic.xml") + "/inside"));
         QMetaObject::invokeMethod(editor.get(), "on_pushButton_Send_clicked");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(host->errors.size(), 1);
-        QVERIFY(host->errors.first().startsWith("Could not write "));
+        QVERIFY(host->errors.isEmpty());
+        QCOMPARE(host->saveFailures.size(), 1);
+        QVERIFY(host->saveFailures.first().startsWith("Could not write "));
         editor->setNetworkActionsEnabled(false);
         QVERIFY(!editor->form()->pushButton_Send->isEnabled());
     }

@@ -251,10 +251,12 @@ private slots:
             qPrintable(errors.first().first().toString()));
         QVERIFY2(errors.first().first().toString().contains(message), qPrintable(errors.first().first().toString()));
 
+        QSignalSpy saveFailures(&d, &CarouselDesigner::saveFailed);
         d.form()->toolButton_addView->click();
         d.setCarousel();
-        QCOMPARE(errors.count(), 2);
-        QVERIFY(errors.last().first().toString().startsWith(QLatin1String("Cannot save carousel: ")));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(saveFailures.count(), 1);
+        QVERIFY(saveFailures.last().first().toString().startsWith(QLatin1String("Cannot save carousel: ")));
         QCOMPARE(bytes(mimicPath()), broken);
         QCOMPARE(status.count(), 0);
     }
@@ -264,7 +266,7 @@ private slots:
         CarouselDesigner d;
         feed(d);
         d.setWorkDirectory(m_dir.filePath(QStringLiteral("gone/away")));
-        QSignalSpy errors(&d, &CarouselDesigner::errorOccurred);
+        QSignalSpy errors(&d, &CarouselDesigner::saveFailed);
         QSignalSpy status(&d, &CarouselDesigner::setStatusMessage);
         d.form()->toolButton_addView->click();
         d.setCarousel();

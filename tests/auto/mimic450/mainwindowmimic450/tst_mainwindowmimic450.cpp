@@ -268,10 +268,13 @@ private slots:
         settleBriefly();
         QVERIFY(setupRequests().isEmpty());
         QVERIFY(relay()->receivedFile("mimic.kxmc").isEmpty());
-        bool told = false;
-        for (const QString &row : history())
-            told = told || row.contains("Could not save mimic.");
-        QVERIFY2(told, qPrintable(history().join('|')));
+        // Told as every failed write into the package is, as an error.
+        const QStringList rows = history();
+        int told = -1;
+        for (int i = 0; i < rows.size() && told < 0; ++i)
+            told = rows.at(i).contains("Could not save mimic.") ? i : -1;
+        QVERIFY2(told >= 0, qPrintable(rows.join('|')));
+        QCOMPARE(w()->dialogs().errorHistory->messageKindAt(told), MessageKind::Critical);
         QDir(slot()).removeRecursively();
     }
 

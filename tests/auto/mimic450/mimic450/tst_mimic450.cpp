@@ -466,7 +466,7 @@ private slots:
         make();
         editor.reset(new Mimic450(dir->filePath("missing/folder"), Frame, MimicEditorLists()));
         QSignalSpy sent(editor.get(), &Mimic450::sendMimic);
-        QSignalSpy errors(editor.get(), &Mimic450::mimicError);
+        QSignalSpy errors(editor.get(), &Mimic450::saveFailed);
         QSignalSpy messages(editor.get(), &Mimic450::showMessage);
         editor->sendClicked();
         QCOMPARE(sent.count(), 0);
@@ -492,7 +492,7 @@ private slots:
         editor->view()->addItem(ordinaryItem());
         QVERIFY(disk.fill());
         QSignalSpy sent(editor.get(), &Mimic450::sendMimic);
-        QSignalSpy errors(editor.get(), &Mimic450::mimicError);
+        QSignalSpy errors(editor.get(), &Mimic450::saveFailed);
         QSignalSpy messages(editor.get(), &Mimic450::showMessage);
         editor->sendClicked();
         QCOMPARE(sent.count(), 0);

@@ -392,7 +392,7 @@ private slots:
             << QByteArray("#Matrix script:\nRELE_T1=LATCH(OC1_TRIP)\nLED_RU1=CONNECT(OC1_TRIP)\nX\n#End\n") << 0 << 0
             << 2 << QByteArray("#Matrix script:\nRELE_T1=LATCH(OC1_TRIP)\nLED_U2=LATCH(OC1_TRIP)\nX\n#End\n");
         QTest::newRow("Latch Orange on a button LED") << QByteArray(
-            "#Matrix script:\n") << 3 << 5 << 6 << QByteArray("#Matrix script:\nBTN_UBTN_LEDO_1=LATCH(LOGIC_OUT2)");
+            "#Matrix script:\n") << 3 << 5 << 6 << QByteArray("#Matrix script:\nBTN_UBTN_LEDO_1=LATCH(LOGIC_OUT2)\n");
         QTest::newRow("None removes the line") << fixture() << 0 << 3 << 0
                                                << QByteArray("#Logic script:\nLOGIC_OUT1=AND(OC1_TRIP,EF1_TRIP)\n"
                                                              "#Matrix script:\nLED_U2=CONNECT(OC1_TRIP)\n"
@@ -402,9 +402,9 @@ private slots:
                                                              "OC1_BLK=CONNECT(LOGIC_OUT2)\n");
         QTest::newRow("a first connection makes the section at the end")
             << QByteArray("#Logic script:\r\nX=NOT(OC1_TRIP)\r\n\r\n") << 2 << 2 << 3
-            << QByteArray("#Logic script:\nX=NOT(OC1_TRIP)\n#Matrix script:\nLED_RU3=CONNECT(LOGIC_OUT1)");
+            << QByteArray("#Logic script:\nX=NOT(OC1_TRIP)\n#Matrix script:\nLED_RU3=CONNECT(LOGIC_OUT1)\n");
         QTest::newRow("no file yet") << QByteArray() << 0 << 4 << 2
-                                     << QByteArray("#Matrix script:\nALARM_SIGNAL1=LATCH(OC1_TRIP)");
+                                     << QByteArray("#Matrix script:\nALARM_SIGNAL1=LATCH(OC1_TRIP)\n");
         QTest::newRow("non-ASCII text stays as it was")
             << QByteArray("#Logic script:\nX=AND(SIGNAL_\xC3\x84,\xE2\x82\xAC)\n#Matrix script:\n"
                           "LED_U5=CONNECT(SIGNAL_\xC3\x84)\n#Block script:\n\xC3\xB6=CONNECT(X)\n")

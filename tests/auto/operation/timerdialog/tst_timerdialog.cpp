@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -214,7 +215,8 @@ private slots:
     }
 
     // The wheel over a row's editor scrolls the list and changes nothing, with the focus or
-    // without it (the box just used keeps the focus under the pointer); the arrow keys still do.
+    // without it (the box just used keeps the focus under the pointer); the arrow keys still do. Over the
+    // calendar's year and timer choices it changes nothing either.
     void wheelOnlyScrolls()
     {
         QString program;
@@ -229,21 +231,34 @@ private slots:
         QCOMPARE(hour->currentIndex(), 8);
         QCOMPARE(hour->focusPolicy(), Qt::StrongFocus);
         // Not taken by the box: Qt hands it on to the scroll area, which scrolls.
-        auto wheel = [hour] {
-            const QPoint at(hour->width() / 2, hour->height() / 2);
-            QWheelEvent event(at, hour->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        auto wheel = [](QWidget *over) {
+            const QPoint at(over->width() / 2, over->height() / 2);
+            QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
-            QApplication::sendEvent(hour, &event);
+            QApplication::sendEvent(over, &event);
             return event.isAccepted();
         };
-        QVERIFY(!wheel());
+        QVERIFY(!wheel(hour));
         QCOMPARE(hour->currentIndex(), 8);
         m_dialog->activateWindow();
         hour->setFocus();
         QTRY_VERIFY(hour->hasFocus());
         for (int notch = 0; notch < 3; ++notch)
-            QVERIFY(!wheel());
+            QVERIFY(!wheel(hour));
         QCOMPARE(hour->currentIndex(), 8);
+        // The calendar's year and timer choices, focused or not, alike.
+        auto *calendarYear = m_dialog->findChild<QSpinBox *>(QStringLiteral("spinBox_Year"));
+        auto *calendarTimer = m_dialog->findChild<QComboBox *>(QStringLiteral("comboBox_Timers"));
+        QVERIFY(calendarYear && calendarTimer && calendarTimer->count() > 1);
+        const int shownYear = calendarYear->value();
+        for (QWidget *choice : {static_cast<QWidget *>(calendarYear), static_cast<QWidget *>(calendarTimer)}) {
+            QVERIFY(!wheel(choice));
+            choice->setFocus();
+            QTRY_VERIFY(choice->hasFocus());
+            QVERIFY(!wheel(choice));
+        }
+        QCOMPARE(calendarYear->value(), shownYear);
+        QCOMPARE(calendarTimer->currentIndex(), 0);
 
         QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileRequested);
         setButton()->click();

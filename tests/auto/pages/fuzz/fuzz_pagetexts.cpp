@@ -121,6 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ValueTexts::numberOf(desc, *word);
     for (const char *shown : {"%t", "%ts", "%dt", "%X"})
         roundTrip(QLatin1String(shown), desc.defaultValue.u);
+    // A shown-form field refuses what the value text check refuses, only worded its own way.
+    const QString written = ValueTexts::writtenText(format, entered);
+    if (ValueTexts::shownValueProblem(desc, format, entered, written).isEmpty()
+        != ValueTexts::valueProblem(desc, written).isEmpty())
+        std::abort();
 
     // The option texts of a list and of a bit field.
     const QString options = part(3);

@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(plain->lineEditText(), QString("15"));
         QCOMPARE(plain->savedValue(), QString("15"));
         QVERIFY(!marked(plain));
-        QCOMPARE(plain->rangeLabel()->text(), QString("0.. 100 [5]"));
+        QCOMPARE(plain->rangeLabel()->text(), QString("0..100 [5]"));
         QCOMPARE(plain->attributeText(), QString("Disturbance recorder pre-trigger"));
         // A held 12 lies between the steps: it is shown as held, not as the 10 that is not held, and
         // the row says so.
@@ -165,9 +165,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("range");
         QTest::newRow("unsigned") << "DR_MAX_RECORDS" << "0..100 [1]";
-        QTest::newRow("signed, with a space") << "DR_HOLDOFF" << "0.. 100 [1]";
+        QTest::newRow("signed") << "DR_HOLDOFF" << "0..100 [1]";
         QTest::newRow("decimals") << "OC1_PICKUP_1" << "0.05..40.00 [0.01]";
         QTest::newRow("hexadecimal") << "GOOSE_APPID" << "0x0..0x3FFF [0x1]";
+        // What nobody can change has no range to type within.
+        QTest::newRow("read-only counter") << "SW_VERSION" << "";
         // clang-format on
     }
     void rangeLabels()
@@ -175,7 +177,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, range);
         LabelItem *r = row(qPrintable(name));
+        r->setReadOnlyUnlessWritable();
+        if (range.isEmpty()) {
+            QVERIFY(!r->rangeLabel() || !r->rangeLabel()->isVisible());
+            return;
+        }
         QVERIFY(r->rangeLabel());
+        QVERIFY(r->rangeLabel()->isVisible());
         QCOMPARE(r->rangeLabel()->objectName(), QString("rangeLabel"));
         QCOMPARE(r->rangeLabel()->text(), range);
     }
@@ -732,6 +740,35 @@ private slots:
         QCOMPARE(cached("CB_RECLAIM"), written.isEmpty() ? QString("180000") : written);
         QCOMPARE(marked(r), !written.isEmpty());
         QCOMPARE(r->noticeText().contains("not written"), written.isEmpty());
+    }
+
+    // A duration past its limits is refused in the field's own form, and the note is read whole however
+    // narrow the row: it takes the lines it needs.
+    void durationRefusalIsWhole()
+    {
+        LabelItem *r = row("CB_RECLAIM");
+        r->resize(r->minimumSizeHint().width(), r->height());
+        typeAndReturn(r, "01:00:00.001");
+        QCOMPARE(r->noticeText(),
+            QString("01:00:00.001 is outside the limits 00:00:00.000 ... 01:00:00.000: not written."));
+        QLabel *note = r->noticeLabel();
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        // The row at its narrowest is narrower than the note's one line.
+        QVERIFY(note->width() < note->fontMetrics().horizontalAdvance(note->text()));
+        QVERIFY2(note->height() >= note->heightForWidth(note->width()),
+            qPrintable(QString("%1 high, %2 needed").arg(note->height()).arg(note->heightForWidth(note->width()))));
+        QVERIFY(note->height() > note->fontMetrics().height() * 3 / 2);
+        QVERIFY(r->height() >= note->geometry().bottom());
+        // Back to a width the text fits: one line again.
+        r->resize(1200, r->height());
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(note->height() < 2 * note->fontMetrics().height());
     }
 
     // --- Option-box edits -----------------------------------------------------------------------

@@ -460,7 +460,7 @@ private slots:
         // An edit goes to logic.txt through the window and counts as a change of the logic.
         QVERIFY(!w->openPackage().isLogicModified());
         matrix->matrixModel()->setData(matrix->matrixModel()->index(1, 4), 1, NewMatrixDelegate::ModeRole);
-        QVERIFY(pagestest::readAll(logic).endsWith("ALARM_SIGNAL1=CONNECT(EF1_TRIP_1)"));
+        QVERIFY(pagestest::readAll(logic).endsWith("ALARM_SIGNAL1=CONNECT(EF1_TRIP_1)\n"));
         QVERIFY(w->openPackage().isLogicModified());
 
         // Clear Matrix empties the page.

@@ -145,8 +145,7 @@ private slots:
         QTest::addColumn<QString>("stepText");
         QTest::addColumn<QString>("rangeText");
         QTest::newRow("unsigned") << int(PARAM_UINT32) << 0.0 << 100.0 << 1.0 << "%u" << "1" << "0..100 [1]";
-        QTest::newRow("signed has a space") << int(PARAM_INT32) << -10.0 << 10.0 << 1.0 << "%i" << "1"
-            << "-10.. 10 [1]";
+        QTest::newRow("signed") << int(PARAM_INT32) << -10.0 << 10.0 << 1.0 << "%i" << "1" << "-10..10 [1]";
         QTest::newRow("decimals") << int(PARAM_FLOAT) << 0.0 << 1.5 << 0.001 << "%.3f" << "0.001"
             << "0.000..1.500 [0.001]";
         QTest::newRow("step with format decimals") << int(PARAM_FLOAT) << 0.0 << 1.0 << 0.1 << "%.2f" << "0.10"
@@ -162,7 +161,7 @@ private slots:
         QTest::newRow("time") << int(PARAM_UINT32) << 0.0 << 1000.0 << 1.0 << "%t" << "" << "";
         // A float shown as a whole number with a bound that is no number or past 64 bits: cut to the range.
         QTest::newRow("whole bounds past the range") << int(PARAM_FLOAT) << qQNaN() << 1e30 << 1.0 << "%i" << "1"
-            << "0.. 9223372036854775807 [1]";
+            << "0..9223372036854775807 [1]";
         QTest::newRow("unsigned bounds past the range") << int(PARAM_FLOAT) << qQNaN() << 1e30 << 1.0 << "%u"
             << "1" << "0..4294967295 [1]";
         // clang-format on

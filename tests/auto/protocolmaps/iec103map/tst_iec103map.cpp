@@ -175,9 +175,10 @@ private slots:
             QString t = QString::fromLatin1(text);
             QCOMPARE(line->validator()->validate(t, pos), QValidator::Acceptable);
         }
-        for (const char *text : {"2", "-1", "x"}) {
+        // A digit past the range cannot be typed: the cell would drop it without a word.
+        for (const char *text : {"2", "7", "-1", "x"}) {
             QString t = QString::fromLatin1(text);
-            QVERIFY(line->validator()->validate(t, pos) != QValidator::Acceptable);
+            QCOMPARE(line->validator()->validate(t, pos), QValidator::Invalid);
         }
         QWidget *other = view->itemDelegate()->createEditor(view->viewport(), option, map->indications()->index(0, 2));
         QVERIFY(!qobject_cast<QLineEdit *>(other) || !qobject_cast<QLineEdit *>(other)->validator());

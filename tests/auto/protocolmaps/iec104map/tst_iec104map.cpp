@@ -139,6 +139,16 @@ private slots:
         };
         QVERIFY(accepts(1, 0) && accepts(1, 1) && !accepts(1, 2));
         QVERIFY(accepts(2, 0) && accepts(2, maxGroup) && !accepts(2, maxGroup + 1));
+        // Past the range a number cannot even be typed.
+        auto refuses = [&](int c, int value) {
+            std::unique_ptr<QWidget> editor(
+                view->itemDelegate()->createEditor(view->viewport(), option, model->index(0, c)));
+            auto *line = qobject_cast<QLineEdit *>(editor.get());
+            QString text = QString::number(value);
+            int pos = 0;
+            return line && line->validator() && line->validator()->validate(text, pos) == QValidator::Invalid;
+        };
+        QVERIFY(refuses(1, 7) && refuses(2, maxGroup + 1) && refuses(2, 10 * maxGroup + 10));
     }
 
     void loadGI_data()

@@ -201,7 +201,7 @@ void tst_ConfigurationDialog::upperCaseAndTrimmed()
     ConfigurationDialog dialog;
     dialog.setMainConfig(sample());
     QCOMPARE(edit(dialog, "P selector:")->text(), QStringLiteral("0A0B"));
-    QCOMPARE(edit(dialog, "MAC adrress:")->text(), QStringLiteral("0A-0B-0C-0D-0E-0F"));
+    QCOMPARE(edit(dialog, "MAC address:")->text(), QStringLiteral("0A-0B-0C-0D-0E-0F"));
     QCOMPARE(qobject_cast<QComboBox *>(field(dialog, "Object control model:"))->currentText(),
         QStringLiteral("SBO with enhanced security"));
     edit(dialog, "IED name:")->setText("  REL2 ");
@@ -254,7 +254,7 @@ void tst_ConfigurationDialog::cancelRestores()
 void tst_ConfigurationDialog::macRowFollowsEdition()
 {
     ConfigurationDialog dialog;
-    QWidget *mac = field(dialog, "MAC adrress:");
+    QWidget *mac = field(dialog, "MAC address:");
     auto *form = dialog.findChild<QFormLayout *>();
     QWidget *label = form->labelForField(mac);
     const int rows = form->rowCount();
@@ -264,7 +264,7 @@ void tst_ConfigurationDialog::macRowFollowsEdition()
     QVERIFY(!field(dialog, "IP:")->isHidden());
     // The row is out of the form, so that it leaves no gap; a second call changes nothing.
     QCOMPARE(form->rowCount(), rows - 1);
-    QCOMPARE(field(dialog, "MAC adrress:"), nullptr);
+    QCOMPARE(field(dialog, "MAC address:"), nullptr);
     dialog.setEdition(2);
     QCOMPARE(form->rowCount(), rows - 1);
     // A document of edition 1 after one of edition 2 has its MAC address row again, under the gateway.
@@ -335,7 +335,7 @@ void tst_ConfigurationDialog::edition1MacIsReadOnly()
     ConfigurationDialog dialog;
     dialog.setEdition(1);
     dialog.setMainConfig(sample());
-    QLineEdit *mac = edit(dialog, "MAC adrress:");
+    QLineEdit *mac = edit(dialog, "MAC address:");
     QVERIFY(mac);
     QVERIFY(mac->isReadOnly());
     QLabel *note = nullptr;
@@ -402,7 +402,7 @@ void tst_ConfigurationDialog::cancelWritesNothing()
         if (!dialog)
             return;
         // Edition 2: no MAC address row.
-        QCOMPARE(field(*dialog, "MAC adrress:"), nullptr);
+        QCOMPARE(field(*dialog, "MAC address:"), nullptr);
         edit(*dialog, "IED name:")->setText("CHANGED");
         dialog->reject();
     });

@@ -174,7 +174,7 @@ void tst_GcbDialog::okRefusesRedFieldsAndUsedNames()
     mac->setText(QStringLiteral("01-0C-CD-02-00-01"));
     QVERIFY(!turquoise(mac));
     button(&d, QStringLiteral("OK"))->click();
-    QCOMPARE(boxes.texts, QStringList {"MAC adrress is not valid."});
+    QCOMPARE(boxes.texts, QStringList {"MAC address is not valid."});
     QCOMPARE(boxes.titles, QStringList {"Edit GCB"});
     QCOMPARE(accepted.size(), 0);
     mac->setText(QStringLiteral("01-0C-CD-01-00-02"));
@@ -182,7 +182,7 @@ void tst_GcbDialog::okRefusesRedFieldsAndUsedNames()
     boxes.reset();
     field(d, QStringLiteral("2-59999"))->setText(QStringLiteral("1"));
     button(&d, QStringLiteral("OK"))->click();
-    QCOMPARE(boxes.texts, QStringList {"Min time (ms) is not valid."});
+    QCOMPARE(boxes.texts, QStringList {"Min time (ms) is not valid: it takes 2-59999."});
     field(d, QStringLiteral("1"))->setText(QStringLiteral("20"));
 
     boxes.reset();

@@ -146,7 +146,7 @@ void tst_RcbDialog::okRefusesRedFieldsAndUsedNames()
     // An empty field would be written as 0, a period below 1000 kept: OK names the field instead.
     edit(d, bufTime)->clear();
     button(&d, QStringLiteral("OK"))->click();
-    QCOMPARE(boxes.texts, QStringList {"Buffering time (ms) is not valid."});
+    QCOMPARE(boxes.texts, QStringList {"Buffering time (ms) is not valid: it takes 0-4294967295."});
     QCOMPARE(boxes.titles, QStringList {"Edit RCB"});
     edit(d, bufTime)->setText(QStringLiteral("50"));
     boxes.reset();
@@ -154,7 +154,7 @@ void tst_RcbDialog::okRefusesRedFieldsAndUsedNames()
     shown.setIntgPd(500);
     d.setReportControl(shown);
     button(&d, QStringLiteral("OK"))->click();
-    QCOMPARE(boxes.texts, QStringList {"Integrity period (ms) is not valid."});
+    QCOMPARE(boxes.texts, QStringList {"Integrity period (ms) is not valid: it takes 0 or 1000-4294967295."});
     edit(d, intgPd)->setText(QStringLiteral("2000"));
     QCOMPARE(accepted.size(), 0);
 

@@ -53,6 +53,7 @@ public:
         return generateOk;
     }
     QVector<LogicTimerGate> timerGates() override { return gates; }
+    bool holdsNothing() override { return empty; }
     void writeLogic(QDataStream &out) override { out << qint32(2) << diagram; }
     // A text beginning "refuse" is refused as the editors refuse a logic they cannot hold; one
     // beginning "part" is shown with something left out.
@@ -87,6 +88,7 @@ public:
     QStringList generated;
     QVector<LogicTimerGate> gates;
     QString diagram = QStringLiteral("diagram A");
+    bool empty = false;
 };
 
 QByteArray kxlOf(qint32 version, const QString &text)
@@ -484,6 +486,55 @@ private slots:
         QCOMPARE(statusTexts().last(), QString("Logic loaded."));
     }
 
+    // A save of a diagram with nothing in it adds no member to a package without logic; where the package
+    // has logic of its own, the emptied diagram replaces it.
+    void saveOfNothingAddsNoMember_data()
+    {
+        QTest::addColumn<bool>("tabbed");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("saved");
+        // clang-format off
+        QTest::newRow("tabbed, no logic member")   << true  << ""                 << QByteArray()                           << false;
+        QTest::newRow("tabbed, other sections")    << true  << "logic.txt"        << QByteArray("#Block script:\nIN1=AND(A)\n") << false;
+        QTest::newRow("one-page, no logic member") << false << ""                 << QByteArray()                           << false;
+        QTest::newRow("tabbed, a diagram held")    << true  << "logic.kxl"        << kxlOf(2, "old")                        << true;
+        QTest::newRow("one-page, details held")    << false << "logicdetails.txt" << QByteArray("1@2\n")                    << true;
+        QTest::newRow("a logic section held")      << true  << "logic.txt"        << QByteArray("#Logic script:\nX=NOT(A)\n") << true;
+        // clang-format on
+    }
+    void saveOfNothingAddsNoMember()
+    {
+        QFETCH(bool, tabbed);
+        QFETCH(QString, member);
+        QFETCH(QByteArray, before);
+        QFETCH(bool, saved);
+        if (!member.isEmpty())
+            QVERIFY(writeAll(work(member), before));
+        editor->empty = true;
+        editor->script.clear();
+        editor->details.clear();
+        const QStringList entries = QDir(workDirectory()).entryList(QDir::Files);
+        if (tabbed) {
+            handler->setLogicView(editor.get());
+            handler->saveLogicToKxs();
+        } else {
+            handler->setLogicView41x(editor.get());
+            handler->saveLogicToKxs41x();
+        }
+        QCOMPARE(errors->count(), 0);
+        if (saved) {
+            QVERIFY(!statusTexts().contains("Nothing to save: the logic holds no element."));
+            QCOMPARE(QFileInfo::exists(work("logic.txt")), true);
+        } else {
+            QCOMPARE(statusTexts(), QStringList {"Nothing to save: the logic holds no element."});
+            QCOMPARE(QDir(workDirectory()).entryList(QDir::Files), entries);
+            if (!member.isEmpty())
+                QCOMPARE(readAll(work(member)), before);
+            QCOMPARE(editor->scriptCalls, 0);
+        }
+    }
+
     void tabbedReloadWithoutFile()
     {
         handler->setLogicView(editor.get());
@@ -665,6 +716,22 @@ private slots:
         };
         QCOMPARE(sortedLines(readAll(work("logic.txt"))), sortedLines(script));
         QCOMPARE(sortedLines(readAll(work("logicdetails.txt"))).size(), sortedLines(details).size());
+    }
+
+    // The editors themselves: a tabbed editor without a page and a one-page editor without an element
+    // save nothing into a package without logic.
+    void emptyEditorsSaveNothing()
+    {
+        gatecanvas::LogicView tabbed;
+        TabbedLogicEditor::attach(&tabbed, handler.get());
+        QCOMPARE(tabbed.pageCount(), 0);
+        emit tabbed.saveRequested();
+        gatecanvas41x::LogicView41x onePage;
+        OnePageLogicEditor::attach(&onePage, handler.get());
+        emit onePage.saveRequested();
+        QCOMPARE(QDir(workDirectory()).entryList(QDir::Files), QStringList());
+        const QString nothing = "Nothing to save: the logic holds no element.";
+        QCOMPARE(statusTexts(), QStringList({nothing, nothing}));
     }
 
     void tabbedEditorRoundTrip()

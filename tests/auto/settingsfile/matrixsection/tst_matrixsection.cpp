@@ -116,19 +116,19 @@ private slots:
             << "#Logic script:\nX=NOT(A)\n#Matrix script:\nL=CONNECT(S)\n"
             << QStringList {"M"} << "S"
             << "M=LATCH(S)"
-            << "#Logic script:\nX=NOT(A)\n#Matrix script:\nL=CONNECT(S)\nM=LATCH(S)";
+            << "#Logic script:\nX=NOT(A)\n#Matrix script:\nL=CONNECT(S)\nM=LATCH(S)\n";
         QTest::newRow("first connection makes the section")
             << "#Logic script:\r\nX=NOT(A)\r\n"
             << QStringList {"M"} << "S"
             << "M=CONNECT(S)"
-            << "#Logic script:\nX=NOT(A)\n#Matrix script:\nM=CONNECT(S)";
+            << "#Logic script:\nX=NOT(A)\n#Matrix script:\nM=CONNECT(S)\n";
         QTest::newRow("carriage returns go") << "#Matrix script:\r\nM=CONNECT(S)\r\r\n\r\nX=NOT(A)\r\r\n"
                                              << QStringList {"M"} << "S"
                                              << "M=LATCH(S)"
                                              << "#Matrix script:\nM=LATCH(S)\nX=NOT(A)\n";
         QTest::newRow("into an empty text") << "" << QStringList {"M"} << "S"
                                             << "M=CONNECT(S)"
-                                            << "#Matrix script:\nM=CONNECT(S)";
+                                            << "#Matrix script:\nM=CONNECT(S)\n";
         QTest::newRow("every line of the cell") << "#Matrix script:\nM=CONNECT(S)\nN=CONNECT(S)\nM=LATCH(S)\n#End\n"
                                                 << QStringList {"M"} << "S"
                                                 << "M=LATCH(S)"

@@ -1,5 +1,8 @@
 #include "shell/commandline.h"
 
+#include "testpaths.h"
+
+#include <QProcess>
 #include <QtTest>
 
 class tst_CommandLine : public QObject
@@ -48,8 +51,12 @@ private slots:
                                        << QString();
         QTest::newRow("missing CA file") << QStringList {"Kalvento", "--ca-file"} << int(CommandLine::Error)
                                          << QString() << 0 << QString();
-        QTest::newRow("no help option") << QStringList {"Kalvento", "--help"} << int(CommandLine::Error) << QString()
-                                        << 0 << QString();
+        QTest::newRow("help") << QStringList {"Kalvento", "--help"} << int(CommandLine::Help) << QString() << 0
+                              << QString();
+        QTest::newRow("help after a settings file")
+            << QStringList {"Kalvento", "a.kxs", "-h"} << int(CommandLine::Help) << QString() << 0 << QString();
+        QTest::newRow("version") << QStringList {"Kalvento", "--version"} << int(CommandLine::Version) << QString()
+                                 << 0 << QString();
     }
     void parse()
     {
@@ -64,6 +71,34 @@ private slots:
         QCOMPARE(result.port, port);
         QCOMPARE(result.caFile, caFile);
         QCOMPARE(result.errorText.isEmpty(), action != CommandLine::Error);
+    }
+
+    // The program answers --help and --version on a terminal without a display, and ends.
+    void optionsPrintedWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("help") << "--help" << QStringList {"Usage: Kalvento ", "-c host[:port]", "--ca-file file",
+                                                          "-h, --help", "-v, --version"};
+        QTest::newRow("version") << "-v" << QStringList {"Kalvento "};
+    }
+    void optionsPrintedWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QStringList, printed);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.start(kxBinaryDir("/bin/Kalvento"), {option});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        for (const QString &text : printed)
+            QVERIFY2(out.contains(text), qPrintable(out));
+        QVERIFY2(program.readAllStandardError().isEmpty(), qPrintable(out));
     }
 
     void addressRoundTrip_data()

@@ -29,6 +29,9 @@
 #include <QUdpSocket>
 #include <QLineEdit>
 #include <QAbstractAnimation>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -59,19 +62,24 @@ void answerMessageBox(const QString &button)
 }
 
 // Answers the next warning dialog: accepts it, or rejects it when `accept` is false; `texts`
-// gets the text it showed.
-void answerWarning(bool accept, QStringList *texts)
+// gets the text it showed, and `cut` (when given) that text if its box does not show it whole.
+void answerWarning(bool accept, QStringList *texts, QStringList *cut = nullptr)
 {
-    QTimer::singleShot(0, [accept, texts] {
+    QTimer::singleShot(0, [accept, texts, cut] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *dialog = qobject_cast<WarningDialog *>(w);
             if (dialog && dialog->isVisible()) {
-                *texts << dialog->warningHtml();
+                const QString text = dialog->warningHtml();
+                *texts << text;
+                const auto *browser = dialog->findChild<QTextBrowser *>();
+                if (cut && (browser->verticalScrollBar()->maximum() > 0
+                               || browser->document()->size().height() > browser->viewport()->height()))
+                    *cut << text;
                 accept ? dialog->accept() : dialog->reject();
                 return;
             }
         }
-        answerWarning(accept, texts);
+        answerWarning(accept, texts, cut);
     });
 }
 
@@ -263,12 +271,16 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QSignalSpy reset(&w->linkRequests(), &LinkRequests::resetRelaySettings);
         QStringList texts;
+        QStringList cut;
         for (int i = 0; i <= accepted && i < 3; ++i)
-            answerWarning(i < accepted, &texts);
+            answerWarning(i < accepted, &texts, &cut);
         w->resetSettings();
         QCOMPARE(reset.size(), requests);
         QCOMPARE(texts.size(), qMin(accepted + 1, 3));
-        QVERIFY2(texts.first().startsWith("This will reset everything"), qPrintable(texts.join('|')));
+        QVERIFY2(texts.first().startsWith("This will reset everything to its default settings."),
+            qPrintable(texts.join('|')));
+        // Each question shows whole in the one box, in the window's style, with no scroll bar.
+        QCOMPARE(cut, QStringList());
         if (accepted == 3)
             QVERIFY(texts.last().startsWith("This is your final warning."));
     }

@@ -516,7 +516,7 @@ private slots:
         matrix->matrixModel()->setData(matrix->matrixModel()->index(0, 0), 1, NewMatrixDelegate::ModeRole);
         const QByteArray line
             = (matrix->columnTargets().at(0).at(0) + "=CONNECT(" + matrix->inputNames().at(0) + ")").toUtf8();
-        QCOMPARE(readFile(workDirectory() + "/logic.txt"), "#Matrix script:\n" + line);
+        QCOMPARE(readFile(workDirectory() + "/logic.txt"), "#Matrix script:\n" + line + "\n");
         QVERIFY(w->hasUnsavedWork());
         QVERIFY(!PackageEditor::anyUnsaved(w.get()));
 
@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(m_boxes->texts, QStringList {CloseQuestion});
         const Members after = members(a);
         QCOMPARE(changedMembers(before, after), QStringList {"logic.txt"});
-        QCOMPARE(after.value("logic.txt"), "#Matrix script:\n" + line);
+        QCOMPARE(after.value("logic.txt"), "#Matrix script:\n" + line + "\n");
     }
 };
 

@@ -212,7 +212,33 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->dialogs().errorHistory->messageCount(), before + 1);
         QVERIFY(w->dialogs().errorHistory->messageAt(before).contains("mimic.xml, line 1, column "));
+        QCOMPARE(w->dialogs().errorHistory->messageKindAt(before), MessageKind::Warning);
         QFile::remove(workDirectory() + "/mimic.xml");
+    }
+
+    // A member that cannot be written is one kind of failure, whoever writes it: the mimic editor's export
+    // is told as the package's own writes are, as an error.
+    void aFailedWriteIsAnError()
+    {
+        MainWindow *w = window();
+        QVERIFY(w);
+        QDir(workDirectory()).remove("mimic.xml");
+        w->showMimicEditor();
+        auto *editor = w->findChild<MimicEditor *>();
+        QVERIFY(editor);
+        // Folders where the members should be: neither write can replace them.
+        QVERIFY(QDir().mkpath(workDirectory() + "/mimic.xml/inside"));
+        QVERIFY(QDir().mkpath(workDirectory() + "/logic.txt/inside"));
+        ErrorDialog *history = w->dialogs().errorHistory;
+        const int before = history->messageCount();
+        QVERIFY(!editor->exportMimic(workDirectory() + "/mimic.xml"));
+        QVERIFY(!w->saveLogicFile("x"));
+        QCOMPARE(history->messageCount(), before + 2);
+        QVERIFY2(history->messageAt(before).contains("mimic.xml"), qPrintable(history->messageAt(before)));
+        QCOMPARE(history->messageKindAt(before), MessageKind::Critical);
+        QCOMPARE(history->messageKindAt(before + 1), MessageKind::Critical);
+        QDir(workDirectory() + "/mimic.xml").removeRecursively();
+        QDir(workDirectory() + "/logic.txt").removeRecursively();
     }
 };
 

@@ -542,6 +542,47 @@ private slots:
         QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - sample.kxs"));
     }
 
+    // Opening another package with a change in the loaded one: Save As in the close question offers the
+    // loaded package's name, not the one chosen to open (the two share one file dialog).
+    void saveAsOnTheWayToAnotherOffersTheLoadedName()
+    {
+        QVERIFY(QFile::copy(sample(), path("loaded.kxs")));
+        QVERIFY(makePackage(path("chosen.kxs")));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("loaded.kxs")), 0);
+        QVERIFY(changeAMember());
+        QString offered;
+        bool saveAsShown = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QFileDialog *>(top);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                if (dialog->windowTitle() == "Open") {
+                    dialog->setDirectory(m_dir.path());
+                    dialog->selectFile(path("chosen.kxs"));
+                    if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                        name->setText("chosen.kxs");
+                    QMetaObject::invokeMethod(dialog, "accept");
+                } else {
+                    saveAsShown = true;
+                    if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                        offered = name->text();
+                    dialog->reject();
+                }
+            }
+        });
+        answer.start(10);
+        m_boxes->answers = QStringList {"Save As.."};
+        w->form()->actionOpen->trigger();
+        answer.stop();
+        QVERIFY(saveAsShown);
+        QCOMPARE(offered, QString("loaded.kxs"));
+        // The Save As was cancelled: the loaded package stays.
+        QCOMPARE(w->windowTitle(), QString("KalventoPackageTest - loaded.kxs"));
+    }
+
     void temporaryUnpacks()
     {
         auto w = makeWindow();

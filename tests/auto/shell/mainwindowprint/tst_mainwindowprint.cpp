@@ -747,8 +747,10 @@ private slots:
         w->setActiveViewPath("2");
         QStringList filters;
         QString suffix;
+        QString opensIn;
         QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-        const QString file = m_dir.filePath("chosen");
+        QString file = m_dir.filePath("printouts/chosen");
+        QVERIFY(QDir().mkpath(m_dir.filePath("printouts")));
         std::function<void()> answer;
         answer = [&] {
             for (QWidget *x : QApplication::topLevelWidgets()) {
@@ -757,6 +759,7 @@ private slots:
                     filters = dialog->nameFilters();
                     suffix = dialog->defaultSuffix();
                     mode = dialog->acceptMode();
+                    opensIn = dialog->directory().absolutePath();
                     dialog->selectFile(file);
                     QMetaObject::invokeMethod(dialog, "accept");
                     return;
@@ -770,6 +773,15 @@ private slots:
         QCOMPARE(suffix, QStringLiteral("pdf"));
         QCOMPARE(mode, QFileDialog::AcceptSave);
         QCOMPARE(PrintTest::pageCount(file + ".pdf"), 1);
+        // The first printout is offered in the documents folder, never the program's own; the next where
+        // the last one went (kept with the other dialogs' folders for the next start).
+        QCOMPARE(opensIn, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+        QVERIFY(opensIn != QDir(QCoreApplication::applicationDirPath()).absolutePath());
+        file = m_dir.filePath("printouts/second");
+        QTimer::singleShot(0, answer);
+        w->printActiveView();
+        QCOMPARE(opensIn, m_dir.filePath("printouts"));
+        QCOMPARE(w->options().dialogFolders.value("print"), m_dir.filePath("printouts"));
     }
 };
 

@@ -413,8 +413,10 @@ private slots:
         });
         w()->writeSettings();
         QCOMPARE(shown, QStringList {value});
-        QCOMPARE(pagestest::readAll(workDirectory() + "/changedvalues.txt"), (lines.join('\n') + '\n').toUtf8());
         QTRY_COMPARE_WITH_TIMEOUT(requestedFiles(TUNEDESK_REQ_WRITE_SETTINGS), QStringList {"changedvalues.txt"}, 5000);
+        QCOMPARE(relay()->receivedFile("changedvalues.txt"), (lines.join('\n') + '\n').toUtf8());
+        // Written for the send alone: the work folder, and so the package saved from it, does not keep it.
+        QVERIFY(!QFile::exists(workDirectory() + "/changedvalues.txt"));
         QTRY_COMPARE_WITH_TIMEOUT(relay()->settingsWrites(), 1, 5000);
         settle(300);
         QCOMPARE(reconfQuestions(), questions);
@@ -434,17 +436,30 @@ private slots:
         QCOMPARE(relay()->requests(TUNEDESK_REQ_SEND_FILE_START).size(), 0);
     }
 
-    // With nothing changed there is no list to confirm: the user is told so and nothing goes to the relay.
+    // With nothing changed there is no list to confirm: the user is told so, counting from the package's
+    // opening until a write was made, and nothing goes to the relay.
     void nothingChangedWritesNothing()
     {
         QVERIFY(openOnline());
         relay()->clearRequests();
         w()->writeSettings();
         QCOMPARE(m_boxes->titles, QStringList {"Write changes"});
+        QCOMPARE(m_boxes->texts, QStringList {"No setting, logic or recorder configuration has changed since the "
+                                              "package was opened: there is nothing to write."});
         QVERIFY(!w()->findChild<ChangedParamsDialog *>());
         QVERIFY(!QFile::exists(workDirectory() + "/changedvalues.txt"));
         settle(200);
         QCOMPARE(relay()->requests(TUNEDESK_REQ_SEND_FILE_START).size(), 0);
+
+        setCached("CT_PRI", "600");
+        answerChanges(true);
+        w()->writeSettings();
+        QTRY_COMPARE_WITH_TIMEOUT(relay()->settingsWrites(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w()->databaseClient()->getChanges().isEmpty(), 5000);
+        m_boxes->texts.clear();
+        w()->writeSettings();
+        QCOMPARE(m_boxes->texts, QStringList {"No setting, logic or recorder configuration has changed since the "
+                                              "last write: there is nothing to write."});
     }
 
     void changedSettingsLogicOption()
@@ -522,6 +537,7 @@ private slots:
         settle(300);
         QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_SETTINGS).size(), 0);
         QCOMPARE(history().filter("changedvalues.txt").size(), 1);
+        QVERIFY(!QFile::exists(workDirectory() + "/changedvalues.txt"));
     }
 };
 

@@ -131,6 +131,8 @@ private slots:
     void captionAndImageMoveTogether();
     void graphTitleOnce_data();
     void graphTitleOnce();
+    void headingsStayWithWhatFollows();
+    void parameterPrintsOncePerView();
     void wideImageIsScaledToTheContent();
     void registerColumnsInGroupsOfFour();
     void longHeaderTakesALineAWord();
@@ -342,8 +344,11 @@ void tst_ViewPrinter::graphTitleOnce_data()
     QTest::newRow("graph alone") << 0 << 60 << QList<int> {1};
     // Rows between the section's title and its graph: the graph's caption names it again.
     QTest::newRow("rows between") << 2 << 60 << QList<int> {1, 1};
-    // The graph moved to a page of its own: its caption goes with it.
-    QTest::newRow("next page") << 0 << 3000 << QList<int> {1, 2};
+    // A graph taller than the paper is made as large as fits below its title: the title once, with it.
+    QTest::newRow("taller than the paper") << 0 << 3000 << QList<int> {1};
+    // The block's rows fill the first page but for the title's row: the title goes to the next page
+    // with its graph, never left alone at the foot.
+    QTest::newRow("title at the foot") << -53 << 60 << QList<int> {2};
 }
 
 void tst_ViewPrinter::graphTitleOnce()
@@ -353,7 +358,10 @@ void tst_ViewPrinter::graphTitleOnce()
     QFETCH(QList<int>, pages);
     PdfDocument doc(pdfPath("t.pdf"));
     doc.layout->beginView();
-    PrintContent c = rows(rowsBefore);
+    // A negative count: that many rows of a block before, then the section with its graph alone.
+    if (rowsBefore < 0)
+        doc.layout->parameterBlock(rows(-rowsBefore));
+    PrintContent c = rows(qMax(0, rowsBefore));
     c.title = QStringLiteral("Timecurrent");
     // 3000 pixels are taller than the paper: made as large as fits an empty page, below its caption.
     QPixmap graph(100, imageHeight);
@@ -368,6 +376,63 @@ void tst_ViewPrinter::graphTitleOnce()
             printed << w.page;
     }
     QCOMPARE(printed, pages);
+}
+
+// A heading is never the last thing on a page: a sub-heading, a register table's title and a listing's
+// title go to the next page with what follows them.
+void tst_ViewPrinter::headingsStayWithWhatFollows()
+{
+    PdfDocument doc(pdfPath("k.pdf"));
+    doc.layout->beginView();
+    // Rows 1 to 54: the block's title and 53 rows; row 55, the page's last, stays empty.
+    doc.layout->parameterBlock(rows(53));
+    QCOMPARE(doc.layout->row(), 55);
+    doc.layout->selectionBlock(QStringLiteral("Signals"), {QStringLiteral("DI1"), QStringLiteral("DI2")});
+    QCOMPARE(doc.layout->pageBreaks(), 1);
+    QCOMPARE(doc.layout->row(), 3);
+    PrintContent table;
+    table.title = QStringLiteral("Registers");
+    table.tableHeaders << QStringLiteral("A");
+    table.tableRows << QStringList {QStringLiteral("1")};
+    doc.layout->parameterBlock(rows(50));
+    QCOMPARE(doc.layout->row(), 54);
+    doc.layout->registerTable(table);
+    QCOMPARE(doc.layout->pageBreaks(), 2);
+    doc.finish();
+    const QList<Word> words = PrintTest::words(doc.file);
+    QCOMPARE(PrintTest::findWord(words, QStringLiteral("Signals")).page, 2);
+    QCOMPARE(PrintTest::findWord(words, QStringLiteral("DI1")).page, 2);
+    QCOMPARE(PrintTest::findWord(words, QStringLiteral("Registers")).page, 3);
+}
+
+// A parameter prints once in a view: a later block that repeats it (a graph's own rows) leaves it out,
+// and a block left with nothing prints nothing; the next view prints it again.
+void tst_ViewPrinter::parameterPrintsOncePerView()
+{
+    PdfDocument doc(pdfPath("once.pdf"));
+    doc.layout->beginView();
+    PrintContent first = rows(2);
+    first.names << QStringLiteral("OC1_DELAY_1") << QStringLiteral("OC1_PICKUP_1");
+    doc.layout->parameterBlock(first);
+    PrintContent again;
+    again.names << QStringLiteral("OC1_DELAY_1") << QString() << QStringLiteral("OC2_DELAY_1");
+    again.texts << QStringLiteral("Delayagain") << QString() << QStringLiteral("Delaytwo");
+    again.values << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("3");
+    doc.layout->parameterBlock(again);
+    QCOMPARE(doc.layout->row(), 1 + 3 + 1);
+    PrintContent onlyRepeats;
+    onlyRepeats.names << QStringLiteral("OC1_PICKUP_1");
+    onlyRepeats.texts << QStringLiteral("Pickupagain");
+    onlyRepeats.values << QStringLiteral("1");
+    doc.layout->parameterBlock(onlyRepeats);
+    QCOMPARE(doc.layout->row(), 5);
+    doc.layout->beginView();
+    doc.layout->parameterBlock(onlyRepeats);
+    doc.finish();
+    const QList<Word> words = PrintTest::words(doc.file);
+    QCOMPARE(PrintTest::findWord(words, QStringLiteral("Delayagain")).page, 0); // not printed
+    QCOMPARE(PrintTest::findWord(words, QStringLiteral("Delaytwo")).page, 1);
+    QCOMPARE(PrintTest::findWord(words, QStringLiteral("Pickupagain")).page, 2);
 }
 
 void tst_ViewPrinter::wideImageIsScaledToTheContent()

@@ -634,6 +634,27 @@ TEST_F(Box, WritingRules)
     unlink(path.c_str());
 }
 
+// The writer refuses a second member of a name; a signed payload that holds two anyway (written around
+// it) is refused whole, not read as its first.
+TEST_F(Box, PayloadWithTwoMembersOfOneNameIsRefused)
+{
+    kxbox box;
+    kxbox_init(&box);
+    ASSERT_EQ(kxbox_add_brand_key(&box, keys->brand), 0);
+    ASSERT_EQ(kxbox_add_file(&box, nullptr, "default.lua", 8, 0, "print(1)", 8), 0);
+    ASSERT_EQ(kxbox_add_file(&box, nullptr, "other.lua", 8, 0, "print(3)", 8), 0);
+    ASSERT_EQ(zip_add_file(&box.archive, 8, "default.lua", "print(2)", 8), 0);
+    const std::string path = temp_box();
+    ASSERT_EQ(kxbox_write(&box, path.c_str()), 0);
+    kxbox_free(&box);
+    const Bytes b = read_file(path);
+    unlink(path.c_str());
+    ReadBox rb(b);
+    EXPECT_EQ(rb.error(), ZIP_ERR_DUPLICATE);
+    EXPECT_EQ(rb.box.archive.count, 0u);
+    EXPECT_STREQ(kx_error_text(rb.result), "two members of the box payload have the same name");
+}
+
 TEST_F(Box, BuiltInBrandKeysAndReferences)
 {
     kxbox box;

@@ -278,7 +278,7 @@ TEST_F(Host, CompileAndRuntimeErrors)
         assert(t:match("^\n[^\n]*> t:1: [^\n]*\n[^\n]*> t:1: boom$"), t)
     )"));
 
-    EXPECT_TRUE(packed_arg(app_run_lua("=t", "x", 0)));
+    EXPECT_EQ(kx_error_number(app_run_lua("=t", "x", 0)), KXSCRIPT_ERR_EMPTY);
     EXPECT_TRUE(packed_arg(app_run_lua("=t", nullptr, 4)));
 }
 
@@ -826,6 +826,9 @@ TEST_F(Runner, ErrorLinesCarryTheirText)
     ASSERT_EQ(write_box(plain, {{"default.lua", "print('ran')"}}, Signed, 0), 0);
     const std::string script = dir + "/script.box";
     ASSERT_EQ(write_box(script, {{"default.lua", "print('ran')"}}), 0);
+    const std::string empty = dir + "/empty.box";
+    ASSERT_EQ(write_box(empty, {{"default.lua", ""}}), 0);
+    spit(dir + "/empty.lua", "");
     struct Case
     {
         std::vector<std::string> args;
@@ -839,6 +842,8 @@ TEST_F(Runner, ErrorLinesCarryTheirText)
         {{dir + "/err.lua"}, "the script raised an error"},
         {{dir + "/syntax.lua"}, "the script did not compile"},
         {{dir + "/missing.lua"}, "the script file cannot be opened"},
+        {{empty}, "the script is empty"},
+        {{dir + "/empty.lua"}, "the script is empty"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.back());
