@@ -837,6 +837,17 @@ void LabelItem::refuseEntry(const QString &problem)
     // Nothing is written; the note says what was refused and why, and the field shows the value that
     // stands, so that what it shows is what the cache, the file and the relay hold.
     showNotice(tr("%1: not written.").arg(problem));
+    showTakenText();
+}
+
+void LabelItem::putBack()
+{
+    showTakenText();
+    clearNotice();
+}
+
+void LabelItem::showTakenText()
+{
     if (m_lineEdit && m_lineEdit->text() != m_takenText) {
         const bool wasRefreshing = m_refreshing;
         m_refreshing = true;
@@ -845,18 +856,6 @@ void LabelItem::refuseEntry(const QString &problem)
     }
     if (liveEdit())
         m_savedValue = m_takenText;
-    m_updatesEnabled = true;
-}
-
-void LabelItem::putBack()
-{
-    const bool wasRefreshing = m_refreshing;
-    m_refreshing = true;
-    showText(m_takenText);
-    m_refreshing = wasRefreshing;
-    if (liveEdit())
-        m_savedValue = m_takenText;
-    clearNotice();
     m_updatesEnabled = true;
 }
 

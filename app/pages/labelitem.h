@@ -170,6 +170,8 @@ private:
     void editingFinished();
     // The line edit shows the value that stands again, what was typed given up (Escape).
     void putBack();
+    // The field shows the value that stands again (what was taken last); nothing is written.
+    void showTakenText();
 
     Ui::LabelItem *ui;
     PageHost *m_host = nullptr;
