@@ -793,6 +793,36 @@ private slots:
                 + QByteArray(77, '#') + "...\" is only in file 1\n- \"#Logic script:\" is only in file 2"});
     }
 
+    // A package stays as read while the other slot gets new ones, but a member limit changed in
+    // the settings meanwhile counts for it too.
+    void limitChangedMeanwhileCountsForBoth()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoCompareTest");
+        QSettings settings(makerName(), productName());
+        settings.remove("SettingsDialog/maxMemberMB");
+        Package large = basic();
+        large.params[1].value = QString(1100 * 1024, QLatin1Char('1'));
+        CompareDialog dialog;
+        dialog.setFolders(m_dir.path(), m_dir.path());
+        QVERIFY(dialog.openPackage(0, make(large)));
+        QVERIFY(dialog.openPackage(1, make(basic())));
+        QCOMPARE(dialog.shownRows().size(), 1);
+        QCOMPARE(dialog.summary(), QString());
+        settings.setValue("SettingsDialog/maxMemberMB", 2);
+        QVERIFY(dialog.openPackage(1, make(basic())));
+        QCOMPARE(dialog.shownRows().size(), 1);
+        settings.setValue("SettingsDialog/maxMemberMB", 1);
+        QVERIFY(dialog.openPackage(1, make(basic())));
+        QVERIFY2(dialog.summary().startsWith("File 1 not compared: values.txt is 1.1 MB, more than the 1 MB"),
+            qPrintable(dialog.summary()));
+        settings.remove("SettingsDialog/maxMemberMB");
+        QVERIFY(dialog.openPackage(1, make(basic())));
+        QCOMPARE(dialog.shownRows().size(), 1);
+        QCOMPARE(dialog.summary(), QString());
+    }
+
     void picture()
     {
         // The main window's own dialog, with the program's style and icons: the sample package
