@@ -31,7 +31,7 @@
 <context>
     <name>CFGProperties</name>
     <message>
-        <location filename="../viewer/cfgproperties.cpp" line="+225"/>
+        <location filename="../viewer/cfgproperties.cpp" line="+276"/>
         <source>%1, line %2: %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -41,45 +41,45 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+99"/>
-        <location line="+806"/>
+        <location line="+105"/>
+        <location line="+881"/>
         <source>cannot open the file: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-803"/>
+        <location line="-878"/>
         <source>the file is too large for a COMTRADE configuration file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>%1 expected, the file ends</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+820"/>
+        <location line="+892"/>
         <source>%1 fields where %2 are expected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-817"/>
-        <location line="+839"/>
+        <location line="-889"/>
+        <location line="+911"/>
         <source>field %1 is not a number: &quot;%2&quot;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-831"/>
+        <location line="-903"/>
         <source>the station line</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>unknown revision year &quot;%1&quot;</source>
+        <location line="+15"/>
+        <source>The revision year &quot;%1&quot; is none of 1991, 1999 and 2013; the record is read in the layout of 1999.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
         <source>the channel counts</source>
         <translation type="unfinished"></translation>
     </message>
@@ -119,7 +119,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+37"/>
         <source>the start date and time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -160,22 +160,22 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+115"/>
+        <location line="+122"/>
         <source>the sample file holds no samples</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-109"/>
+        <location line="-116"/>
         <source>cannot read the sample file: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+29"/>
         <source>the sample file has too many lines</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+45"/>
         <location line="+21"/>
         <location line="+9"/>
         <source>%1 values where %2 are expected</source>
@@ -198,12 +198,12 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+479"/>
+        <location line="+531"/>
         <source>the time stamp goes back</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-471"/>
+        <location line="-523"/>
         <source>value %1 is not a number</source>
         <translation type="unfinished"></translation>
     </message>
@@ -214,12 +214,17 @@
     </message>
     <message>
         <location line="+12"/>
-        <location line="+127"/>
+        <location line="+174"/>
         <source>the sampling rates give times out of range</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-103"/>
+        <location line="-127"/>
+        <source>The time stamps differ from the sampling rates by up to %1 ms, at sample %2 (%3 ms where the rates give %4 ms); the times follow the time stamps.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>The time stamps disagree with the sampling rate from sample %1 on (%2 ms where the rate gives %3 ms); the times follow the sampling rate.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -239,7 +244,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+156"/>
+        <location line="+167"/>
         <source>sample %1 has no time stamp and there is no sampling rate</source>
         <translation type="unfinished"></translation>
     </message>
@@ -254,12 +259,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+119"/>
+        <location line="+112"/>
         <source>the header line with the channel names is missing</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+50"/>
         <source>the time stamp &quot;%1&quot; is not in the form dd/MM/yyyy-hh:mm:ss:zzz</source>
         <translation type="unfinished"></translation>
     </message>
@@ -310,7 +315,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+154"/>
+        <location line="+155"/>
         <location line="+10"/>
         <source>Cannot write %1: %2</source>
         <translation type="unfinished"></translation>
@@ -379,7 +384,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindow.cpp" line="+184"/>
+        <location filename="../viewer/mainwindow.cpp" line="+188"/>
         <source>Primary/Secondary:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -461,6 +466,16 @@
     <message>
         <location line="+0"/>
         <source>Set CTVT ratios.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Record &amp;Encoding...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Choose the text encoding of records that are not UTF-8.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -550,12 +565,12 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+185"/>
+        <location line="+207"/>
         <source>About KXviewer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-182"/>
+        <location line="-204"/>
         <location line="+15"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
@@ -574,12 +589,12 @@
     </message>
     <message>
         <location line="-25"/>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-30"/>
+        <location line="-31"/>
         <source>Show FFT Angles</source>
         <translation type="unfinished"></translation>
     </message>
@@ -589,7 +604,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -619,13 +634,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowopen.cpp" line="+87"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="+90"/>
         <source>Open File</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>DR-files (*.zip *.cfg *.txt)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -634,7 +644,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+364"/>
+        <location line="+365"/>
         <location filename="../viewer/mainwindowopen.cpp" line="+19"/>
         <location line="+16"/>
         <source>Application</source>
@@ -668,7 +678,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../viewer/mainwindowopen.cpp" line="-7"/>
+        <location filename="../viewer/mainwindowopen.cpp" line="-35"/>
+        <source>DR-files (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
         <source>A record is still being opened.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -696,17 +711,17 @@ Please select another file.</source>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>File not supported.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="-14"/>
         <source>%1 is neither a COMTRADE record (.cfg), a text recording (.txt) nor a zipped record (.zip).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>File loaded</source>
         <translation type="unfinished"></translation>
     </message>
@@ -714,8 +729,26 @@ Please select another file.</source>
 <context>
     <name>Plotter</name>
     <message>
-        <location filename="../viewer/plotterpaint.cpp" line="+778"/>
+        <location filename="../viewer/plotterpaint.cpp" line="+780"/>
         <source>Parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordEncodingDialog</name>
+    <message>
+        <location filename="../viewer/recordencodingdialog.cpp" line="+64"/>
+        <source>Record Encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The names in a record that is not UTF-8 are read in the &amp;encoding:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Records in UTF-8 are read as UTF-8 whatever is chosen here. The choice applies when a record is opened, the one shown included, and is kept for the next start.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -800,7 +833,20 @@ Please select another file.</source>
     </message>
     <message>
         <location filename="../viewer/vectordialog.cpp" line="-131"/>
-        <source>The phasors are drawn at the plot&apos;s cursors: click into the plot to place one.</source>
+        <source>The phasors are drawn at the plot&apos;s cursors: double-click into the plot to place one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VectorWidget</name>
+    <message>
+        <location filename="../viewer/vectorwidget.cpp" line="+176"/>
+        <source>pu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+74"/>
+        <source>Scales: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -809,6 +855,24 @@ Please select another file.</source>
     <message>
         <location filename="../viewer/vieweredition.cpp" line="+64"/>
         <source>Created by </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewerStartup</name>
+    <message>
+        <location filename="../viewer/viewerstartup.cpp" line="+46"/>
+        <source>No record was opened: &quot;%1&quot; ends in &quot;.%2&quot;, and a record named on the command line is opened only when its name ends in &quot;.cfg&quot; or &quot;.zip&quot; in lower case. Open it with File &gt; Open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No record was opened: &quot;%1&quot; is a text recording, and text recordings are opened with File &gt; Open only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>No record was opened: &quot;%1&quot; is neither a COMTRADE record (.cfg) nor a zipped record (.zip).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

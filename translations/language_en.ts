@@ -1508,7 +1508,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DataThread</name>
     <message>
-        <location filename="../app/devicelink/datathread.cpp" line="+77"/>
+        <location filename="../app/devicelink/datathread.cpp" line="+78"/>
         <source>Unstable connection, disconnecting.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1602,7 +1602,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+177"/>
+        <location filename="../app/devicelink/datathreadprotocol.cpp" line="+193"/>
         <location filename="../app/devicelink/datathreadqueue.cpp" line="+31"/>
         <source>Cannot write parameter to device. Permission denied.</source>
         <translation type="unfinished"></translation>
@@ -1671,7 +1671,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadprotocol.cpp" line="-116"/>
+        <location filename="../app/devicelink/datathreadprotocol.cpp" line="-132"/>
         <source>PING request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1691,7 +1691,27 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadreads.cpp" line="+144"/>
+        <location filename="../app/devicelink/datathreadreads.cpp" line="+67"/>
+        <source>a parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 (handle %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 (%2, handle %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+55"/>
+        <source>Not read from the relay: %1. The relay takes parameter handles of 16 bits (up to 65535), and a higher handle would name another parameter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+81"/>
         <source>DBRN error reading from device: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1707,12 +1727,17 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+42"/>
         <source>&quot;%1&quot; is not a valid value for %2; it was not written.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+11"/>
+        <source>Not written to the relay: %1. The relay takes parameter handles of 16 bits (up to 65535), and a higher handle would name another parameter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+52"/>
         <source>Write values request timeout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1785,7 +1810,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DatabaseClient</name>
     <message>
-        <location filename="../app/pages/databaseclient.cpp" line="+566"/>
+        <location filename="../app/pages/databaseclient.cpp" line="+572"/>
         <source>Cannot copy setting group settings in live edit. Please deactivate live edit.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1795,7 +1820,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+42"/>
         <source>Nothing copied: the settings file has no settings of setting group %1 for setting group %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1805,12 +1830,12 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+66"/>
         <source>Could not save values.txt: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>values.txt cannot be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1858,7 +1883,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/devicelistdialog.cpp" line="+49"/>
+        <location filename="../app/devicelink/devicelistdialog.cpp" line="+50"/>
         <source>The relay search cannot listen on UDP port %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2455,10 +2480,94 @@ All settings calculated and materials provided by this software shall be verifie
         <source>The file does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <location line="+61"/>
+        <source>line %1: a note row has %n field(s) of its 3</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+93"/>
+        <location line="+11"/>
+        <location line="+21"/>
+        <source>%1 (line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-20"/>
+        <source>line %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1: a row of %n field(s), this part of the file needs %2</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1: the Id &quot;%2&quot; is no number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: the open settings file has no such parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>%1 (line %2): %3</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>Settings not imported: %1 holds no settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Settings not imported: none of the %n row(s) of %1 could be applied:</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No settings imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>%n row(s) of the imported file were not applied, their parameters keep their values:</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Settings imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n row(s) could not be applied.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n value(s) not taken.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -4967,7 +5076,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+585"/>
+        <location line="+590"/>
         <source>&quot;%1&quot; is not a value of this field</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4987,7 +5096,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+64"/>
         <source>Not a valid value: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5123,7 +5232,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+670"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+671"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5579,8 +5688,8 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../app/shell/mainwindowprint.cpp" line="+412"/>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+372"/>
+        <location filename="../app/shell/mainwindowprint.cpp" line="+413"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+373"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5683,7 +5792,7 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="+109"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="+119"/>
         <source>Could not write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5966,7 +6075,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowlogic.cpp" line="+106"/>
+        <location filename="../app/shell/mainwindowlogic.cpp" line="+110"/>
         <source>Settings not exported: no settings file is open.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5976,38 +6085,9 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+29"/>
         <source>Settings not imported: open the settings file to import them into first.</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message numerus="yes">
-        <location line="+15"/>
-        <source>%n imported value(s) not taken, the parameters keep their values:</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Settings imported.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message numerus="yes">
-        <location line="+2"/>
-        <source>%n row(s) could not be applied.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <location line="+2"/>
-        <source>%n value(s) not taken.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-        </translation>
     </message>
     <message>
         <location filename="../app/shell/mainwindowpackagefiles.cpp" line="+30"/>
@@ -6155,7 +6235,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowwrite.cpp" line="-112"/>
+        <location filename="../app/shell/mainwindowwrite.cpp" line="-122"/>
         <source>Writing to relay. Please wait...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6189,8 +6269,16 @@ Save the file before exiting?</source>
         <source>Write to relay finished. %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>The package holds no value for %n setting(s) of the relay, so they were not sent:</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+16"/>
+        <location line="+20"/>
         <source>Write changes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9237,7 +9325,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+170"/>
+        <location line="+181"/>
         <source>No file name was given.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10838,7 +10926,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/main.cpp" line="+43"/>
+        <location filename="../app/main.cpp" line="+44"/>
         <source>Cannot read a PEM certificate from %1.</source>
         <translation type="unfinished"></translation>
     </message>

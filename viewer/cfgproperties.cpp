@@ -28,6 +28,8 @@ namespace {
 // A configuration file is a few kilobytes; anything far larger is not one.
 constexpr qint64 MaxConfigSize = 16 * 1024 * 1024;
 constexpr quint32 MissingTimeStamp = 0xFFFFFFFFu;
+// DOS programs end a text file with this byte: a line that starts with it ends the file.
+constexpr char DosEndOfFile = '\x1A';
 
 bool isValidUtf8(const QByteArray &bytes)
 {
@@ -35,6 +37,21 @@ bool isValidUtf8(const QByteArray &bytes)
     QTextCodec::ConverterState state;
     utf8->toUnicode(bytes.constData(), bytes.size(), &state);
     return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+// Whether a whole file is valid UTF-8, read a piece at a time; the file is at its start again after.
+bool fileIsUtf8(QFile &file)
+{
+    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    bool valid = true;
+    for (QByteArray piece = file.read(1 << 20); valid && !piece.isEmpty(); piece = file.read(1 << 20)) {
+        utf8->toUnicode(piece.constData(), piece.size(), &state);
+        valid = state.invalidChars == 0;
+    }
+    valid = valid && state.remainingChars == 0;
+    file.seek(0);
+    return valid;
 }
 
 // Whole milliseconds of a length that may exceed every 64-bit number (an absurd rate).
@@ -220,6 +237,40 @@ double CFGProperties::effectiveTimeMultiplier() const
     return (std::isfinite(timeMultiplier) && timeMultiplier > 0.0) ? timeMultiplier : 1.0;
 }
 
+QByteArray CFGProperties::defaultFallbackEncoding()
+{
+    return QByteArrayLiteral("ISO-8859-1");
+}
+
+QList<QByteArray> CFGProperties::fallbackEncodings()
+{
+    // The layouts' own characters must come through unchanged, or no line would split into its
+    // fields; a codec that reads UTF-8 as UTF-8 does (UTF-8, the system's on most machines) is
+    // what a valid file is read in anyway.
+    const QByteArray ascii("0123456789,.:+-/ AZaz\r\n");
+    const QByteArray utf8Sample("\xc3\xa4\xe5\x8f\x98");
+    const QString utf8Text = QString::fromUtf8(utf8Sample);
+    QList<QByteArray> names;
+    for (int mib : QTextCodec::availableMibs()) {
+        QTextCodec *codec = QTextCodec::codecForMib(mib);
+        if (!codec || names.contains(codec->name()))
+            continue;
+        if (codec->toUnicode(ascii) != QLatin1String(ascii) || codec->fromUnicode(QLatin1String(ascii)) != ascii)
+            continue;
+        if (codec->toUnicode(utf8Sample) == utf8Text)
+            continue;
+        names << codec->name();
+    }
+    std::sort(names.begin(), names.end(),
+        [](const QByteArray &a, const QByteArray &b) { return qstricmp(a.constData(), b.constData()) < 0; });
+    return names;
+}
+
+bool CFGProperties::evenlySampled() const
+{
+    return rateSegments.size() == 1 && !stampAxis;
+}
+
 bool CFGProperties::fail(const QString &file, int line, const QString &what)
 {
     errorString = tr("%1, line %2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(what);
@@ -242,6 +293,11 @@ CFGProperties::RecordKind CFGProperties::recordKind(const QString &path)
     if (suffix.compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0)
         return ZippedRecord;
     return NoRecord;
+}
+
+QStringList CFGProperties::recordSuffixes()
+{
+    return {QStringLiteral("zip"), QStringLiteral("cfg"), QStringLiteral("txt")};
 }
 
 void CFGProperties::init()
@@ -308,6 +364,7 @@ void CFGProperties::clearConfig()
     fileType.clear();
     timeMultiplier = 0.0;
     rateSegments.clear();
+    stampAxis = false;
     timeCode.clear();
     localCode.clear();
     tmqCode.clear();
@@ -333,10 +390,20 @@ bool CFGProperties::readConfgFile()
         return fail(path, tr("the file is too large for a COMTRADE configuration file"));
     const QByteArray content = file.readAll();
     QList<QByteArray> rawLines = content.split('\n');
+    for (int i = 0; i < rawLines.size(); ++i) {
+        if (rawLines.at(i).startsWith(DosEndOfFile)) {
+            rawLines.erase(rawLines.begin() + i, rawLines.end());
+            break;
+        }
+    }
     if (!rawLines.isEmpty() && rawLines.last().isEmpty())
         rawLines.removeLast();
     // A line holds what comes before its first zero byte. Other recorders write their names in
-    // Latin-1: a file that is not valid UTF-8 is read as Latin-1 as a whole.
+    // an encoding of their country (Latin-1, GB18030, Windows-1251): a file that is not valid
+    // UTF-8 is read as a whole in the encoding chosen for such records.
+    QTextCodec *fallback = QTextCodec::codecForName(fallbackEncoding);
+    if (!fallback)
+        fallback = QTextCodec::codecForName(defaultFallbackEncoding());
     bool utf8 = true;
     for (QByteArray &bytes : rawLines) {
         const int zero = bytes.indexOf('\0');
@@ -354,7 +421,7 @@ bool CFGProperties::readConfgFile()
         if (next >= rawLines.size())
             return false;
         const QByteArray &bytes = rawLines.at(next++);
-        *line = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+        *line = utf8 ? QString::fromUtf8(bytes) : fallback->toUnicode(bytes);
         return true;
     };
     auto missing
@@ -379,12 +446,17 @@ bool CFGProperties::readConfgFile()
     recDevId = f.at(1);
     revYear = f.size() > 2 ? f.at(2).trimmed() : QString();
     int revision = 1991;
-    if (revYear == QLatin1String("1999"))
+    if (revYear == QLatin1String("1999")) {
         revision = 1999;
-    else if (revYear == QLatin1String("2013"))
+    } else if (revYear == QLatin1String("2013")) {
         revision = 2013;
-    else if (!revYear.isEmpty() && revYear != QLatin1String("1991"))
-        return fail(path, lineNumber, tr("unknown revision year \"%1\"").arg(revYear));
+    } else if (!revYear.isEmpty() && revYear != QLatin1String("1991")) {
+        // Recorders write other years (2000, 1997, the 2001 of IEC 60255-24) over the 1999 layout.
+        revision = 1999;
+        notes << tr("The revision year \"%1\" is none of 1991, 1999 and 2013; the record is read in the layout "
+                    "of 1999.")
+                     .arg(revYear);
+    }
 
     // Channel counts.
     if (!nextLine(&line))
@@ -513,10 +585,18 @@ bool CFGProperties::readConfgFile()
         f = line.split(QLatin1Char(','));
         if (f.size() < 2)
             return shortLine(f.size(), 2);
-        if (!parseDouble(f.at(0), &sampleRate) || sampleRate < 0.0)
+        double rate = 0.0;
+        int end = 0;
+        if (!parseDouble(f.at(0), &rate) || rate < 0.0)
             return notNumber(1, f.at(0));
-        if (!parseInt(f.at(1), &lastSample) || lastSample < 0)
+        if (!parseInt(f.at(1), &end) || end < 0)
             return notNumber(2, f.at(1));
+        // Recorders fill a fixed number of rate lines by repeating the last end sample: such a
+        // line holds no sample and changes nothing.
+        if (i > 0 && end == lastSample)
+            continue;
+        sampleRate = rate;
+        lastSample = end;
         durationMs = sampleRate > 0.0 ? wholeMs(double(lastSample) / sampleRate * 1000.0) : 0;
         if (!ratesUsable)
             continue;
@@ -639,9 +719,14 @@ bool CFGProperties::setChannelsPoints()
         data = copy.constData();
     }
     const bool ok = sampleFormat == Ascii ? readAsciiSamples(path, data, size) : readBinarySamples(path, data, size);
-    if (!ok)
+    if (!ok) {
         clearConfig();
-    return ok;
+        return false;
+    }
+    // The last rate line's samples over its rate is the length of a record of that one rate only.
+    if (!evenlySampled() && !times.isEmpty())
+        durationMs = wholeMs(qMax(0.0, times.last()));
+    return true;
 }
 
 bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint64 size)
@@ -671,9 +756,9 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
     numbers.reserve(int(capacity));
 
     const double multiplier = effectiveTimeMultiplier();
-    // Where the configuration gives the sampling rates, they are the time axis and the stamps
-    // are only compared with them (recorders count stamps in too few bits and let them wrap).
-    // Without a rate the stamps are the time axis and must not go back.
+    // Where the configuration gives the sampling rates, the stamps are the time axis only where
+    // they tell of what the rates leave out (chooseTimeAxis); recorders also count stamps in too
+    // few bits and let them wrap. Without a rate the stamps are the time axis and must not go back.
     const bool byRates = !rateSegments.isEmpty();
     // Time stamps that are all 0 or empty are missing.
     bool stampsMissing = true;
@@ -691,6 +776,8 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
         trim(&b, &e);
         if (b == e)
             continue; // blank lines (the usual one at the end) carry no sample
+        if (*b == DosEndOfFile)
+            break;
         FieldReader fields {b, e};
         const char *fb = nullptr, *fe = nullptr;
         int found = 0;
@@ -749,11 +836,57 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
         if (!timesFromRates(numbers))
             return fail(file, tr("the sampling rates give times out of range"));
         if (!stampsMissing)
-            noteStampsAgainstRates([&](int i) { return stampMs.at(i); });
+            chooseTimeAxis([&](int i) { return stampMs.at(i); });
     }
     noteSampleCount();
     buildChannels(raw, digital);
     return true;
+}
+
+// Where every sample has a stamp, the stamps rise strictly and one of them lies more than a
+// sampling period from its time by the rates, the recorder stamped what the rates leave out (a
+// gap between bursts of samples, a rate that is not the one sampled at): the stamps are the time
+// axis, and a line under the record says so and where they differ most. Otherwise the rates
+// stay; stamps that go back are a counter that wrapped.
+template<typename StampAt> void CFGProperties::chooseTimeAxis(const StampAt &stampAt)
+{
+    const int n = times.size();
+    bool beyondAPeriod = false;
+    int most = -1;
+    double mostApart = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double stamp = stampAt(i);
+        if (!std::isfinite(stamp) || (i > 0 && !(stamp > stampAt(i - 1)))) {
+            noteStampsAgainstRates(stampAt);
+            return;
+        }
+        const double t = times.at(i);
+        const double next = i + 1 < n ? times.at(i + 1) : t;
+        const double before = i > 0 ? times.at(i - 1) : t;
+        const double period = qMax(next - t, t - before);
+        const double apart = std::fabs(stamp - t);
+        if (apart > period + 1e-9 * qMax(1.0, std::fabs(t)))
+            beyondAPeriod = true;
+        if (apart > mostApart) {
+            most = i;
+            mostApart = apart;
+        }
+    }
+    if (!beyondAPeriod || most < 0) {
+        noteStampsAgainstRates(stampAt);
+        return;
+    }
+    const double byRates = times.at(most);
+    double *out = times.data();
+    for (int i = 0; i < n; ++i)
+        out[i] = stampAt(i);
+    stampAxis = true;
+    notes << tr("The time stamps differ from the sampling rates by up to %1 ms, at sample %2 (%3 ms where the rates "
+                "give %4 ms); the times follow the time stamps.")
+                 .arg(mostApart, 0, 'g', 9)
+                 .arg(most + 1)
+                 .arg(times.at(most), 0, 'g', 9)
+                 .arg(byRates, 0, 'g', 9);
 }
 
 // One line under the record when the stamps tell another time than the rates: the first sample
@@ -865,8 +998,9 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
     const double multiplier = effectiveTimeMultiplier();
     const auto *base = reinterpret_cast<const uchar *>(data);
 
-    // Where the configuration gives the sampling rates they are the time axis, as in an ASCII
-    // file; the stamps then only count where no rate is given.
+    // Where the configuration gives the sampling rates they give the time axis, as in an ASCII
+    // file, unless the stamps tell of what they leave out; the stamps alone count where no rate
+    // is given. The axis is settled before the channels share it.
     const bool timesFromRateLines = !rateSegments.isEmpty();
     auto stampAt = [&](int i) { return qFromLittleEndian<quint32>(base + qint64(i) * recordSize + 4); };
     if (timesFromRateLines) {
@@ -875,6 +1009,16 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
             numbers[i] = qFromLittleEndian<quint32>(base + qint64(i) * recordSize);
         if (!timesFromRates(numbers))
             return fail(file, tr("the sampling rates give times out of range"));
+        // Stamps that are all 0 or all marked missing were not written: nothing to compare.
+        bool stampsMissing = true;
+        for (int i = 0; i < n && stampsMissing; ++i)
+            stampsMissing = stampAt(i) == 0 || stampAt(i) == MissingTimeStamp;
+        if (!stampsMissing) {
+            chooseTimeAxis([&](int i) {
+                const quint32 stamp = stampAt(i);
+                return stamp == MissingTimeStamp ? qQNaN() : double(stamp) * multiplier / 1000.0;
+            });
+        }
     } else {
         times.resize(n);
     }
@@ -1043,18 +1187,6 @@ bool CFGProperties::readBinarySamples(const QString &file, const char *data, qin
         ch.allZero = std::none_of(results.cbegin(), results.cend(), [d](const PartResult &r) { return r.anySet[size_t(d)]; });
     }
     sampleCount = n;
-    if (timesFromRateLines) {
-        // Stamps that are all 0 or all marked missing were not written: nothing to compare.
-        bool stampsMissing = true;
-        for (int i = 0; i < n && stampsMissing; ++i)
-            stampsMissing = stampAt(i) == 0 || stampAt(i) == MissingTimeStamp;
-        if (!stampsMissing) {
-            noteStampsAgainstRates([&](int i) {
-                const quint32 stamp = stampAt(i);
-                return stamp == MissingTimeStamp ? qQNaN() : double(stamp) * multiplier / 1000.0;
-            });
-        }
-    }
     noteSampleCount();
     return true;
 }
@@ -1137,7 +1269,12 @@ bool CFGProperties::readTxtFile()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(path, tr("cannot open the file: %1").arg(file.errorString()));
+    // As a configuration file: UTF-8 where the whole file is, else the encoding chosen for records.
+    QTextCodec *codec = QTextCodec::codecForName(fileIsUtf8(file) ? QByteArray("UTF-8") : fallbackEncoding);
+    if (!codec)
+        codec = QTextCodec::codecForName(defaultFallbackEncoding());
     QTextStream in(&file);
+    in.setCodec(codec);
 
     int lineNo = 1;
     QString header;
@@ -1179,6 +1316,8 @@ bool CFGProperties::readTxtFile()
     QString line;
     while (in.readLineInto(&line)) {
         ++lineNo;
+        if (line.startsWith(QLatin1Char(DosEndOfFile)))
+            break;
         if (line.trimmed().isEmpty())
             continue;
         const QStringList f = line.split(QLatin1Char(','));

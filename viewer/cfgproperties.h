@@ -4,6 +4,8 @@
 #include "analogchannel.h"
 #include "digitalchannel.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -24,6 +26,8 @@ public:
     // What a file holds, by its name's extension in any letter case: ".cfg" a COMTRADE record,
     // ".txt" a text recording, ".zip" a zipped record. The one rule of the model and the window.
     static RecordKind recordKind(const QString &path);
+    // The extensions of the records the viewer opens, as its Open dialog offers them.
+    static QStringList recordSuffixes();
 
     // 1-based channel numbers; an analog number above the count names the same channels again.
     // Null when the number names no channel.
@@ -44,7 +48,19 @@ public:
     // Multiplier that turns .dat time stamps into microseconds; the stored timemult when usable.
     double effectiveTimeMultiplier() const;
 
+    // The text encodings a record that is not UTF-8 may be read in: every codec Qt has that keeps
+    // the ASCII of the layouts as it is and reads UTF-8 otherwise than UTF-8 does, by name.
+    static QList<QByteArray> fallbackEncodings();
+    static QByteArray defaultFallbackEncoding();
+
+    // Whether the time axis steps at one sampling rate from the first sample to the last (not
+    // several rates, not the time stamps): what one rate line describes.
+    bool evenlySampled() const;
+
     QString path;
+    // The encoding of the names in a record that is not valid UTF-8 (Latin-1, GB18030,
+    // Windows-1251, ...); set, like path, before init.
+    QByteArray fallbackEncoding = defaultFallbackEncoding();
     bool loaded = false;
     // Why the last init failed: file, line and what is wrong; empty after a good read.
     QString errorString;
@@ -142,11 +158,14 @@ private:
     void describeAnalogChannel(int index);
     double rateTime(qint64 sampleNumber) const;
     bool timesFromRates(const QVector<qint64> &numbers);
+    template<typename StampAt> void chooseTimeAxis(const StampAt &stampAt);
     template<typename StampAt> void noteStampsAgainstRates(const StampAt &stampAt);
     void noteSampleCount();
 
     // Empty unless every rate line gives a usable rate.
     QVector<RateSegment> rateSegments;
+    // The time stamps, not the rates, are the time axis.
+    bool stampAxis = false;
 };
 
 #endif // CFGPROPERTIES_H

@@ -189,9 +189,10 @@ QByteArray buildCfg(const CFGProperties &r, const CfgOptions &o)
                 + r.normalStates.at(d).toLocal8Bit();
     }
     lines << QByteArray::number(r.lineFrequency, 'f', 6);
-    // One rate line for the whole file: the model keeps one rate. A text recording has no fixed
-    // rate (its 1 Hz is a placeholder), so its time stamps are the time axis.
-    if (r.fileType.isEmpty() || r.rateCount == 0) {
+    // One rate line where the times step at one rate. A text recording has no fixed rate (its
+    // 1 Hz is a placeholder), and the times of a record of several rates or of one timed by its
+    // stamps follow no single rate: their time stamps are the time axis.
+    if (!r.evenlySampled()) {
         lines << "0";
         lines << "0," + QByteArray::number(o.samples);
     } else {
@@ -339,9 +340,15 @@ void sampleLine(QByteArray &line, const CFGProperties &r, const QVector<ChannelC
 
 ComtradeWriter::FileNames ComtradeWriter::fileNames(const QString &path)
 {
-    if (path.endsWith(QLatin1String(".cfg")))
-        return {path, path.left(path.size() - 4) + QStringLiteral(".dat")};
-    return {path + QStringLiteral(".cfg"), path + QStringLiteral(".dat")};
+    // "rec_new.zip", named after the record opened, means rec_new.cfg and rec_new.dat.
+    QString base = path;
+    for (const QString &suffix : CFGProperties::recordSuffixes()) {
+        if (path.endsWith(QLatin1Char('.') + suffix)) {
+            base.chop(suffix.size() + 1);
+            break;
+        }
+    }
+    return {base + QStringLiteral(".cfg"), base + QStringLiteral(".dat")};
 }
 
 bool ComtradeWriter::writeSpan(const CFGProperties &r, const QString &path, double fromMs, double toMs,

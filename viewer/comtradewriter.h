@@ -20,7 +20,8 @@ public:
         QString dat;
     };
 
-    // path itself when it ends in ".cfg", with ".dat" beside it; else path + ".cfg" and ".dat".
+    // path without the extension of a record the viewer opens (".cfg", ".zip", ".txt", in that
+    // letter case), else path as it is, with ".cfg" and ".dat".
     static FileNames fileNames(const QString &path);
 
     // The samples with fromMs <= time <= toMs, numbered from 1, time restarting at 0. A channel

@@ -23,6 +23,9 @@ int main(int argc, char *argv[])
 
     MainWindow window;
     const QString file = ViewerStartup::fileToOpen(QCoreApplication::arguments());
+    const QString notOpened = ViewerStartup::notOpenedReason(QCoreApplication::arguments());
+    if (!notOpened.isEmpty())
+        window.tellWhenShown(notOpened);
     if (!file.isEmpty()) {
         window.setSplashScreen(splash);
         window.loadFile(file);

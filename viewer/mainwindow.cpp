@@ -7,6 +7,7 @@
 #include "ctvtdialog.h"
 #include "plotsettings.h"
 #include "plotter.h"
+#include "recordencodingdialog.h"
 #include "savedialog.h"
 #include "vectordialog.h"
 #include "vieweredition.h"
@@ -46,7 +47,7 @@ MainWindow::MainWindow(QWidget *parent)
     Q_INIT_RESOURCE(viewer);
     // Before any QSettings parses the settings files: a value there that does not read whole would
     // stop the viewer inside Qt's reader.
-    settingsProblems = checkSettingsFiles();
+    messagesWhenShown = checkSettingsFiles();
     ui->setupUi(this);
     applyStyleSheet();
     showAngles = false;
@@ -60,6 +61,7 @@ MainWindow::MainWindow(QWidget *parent)
     saveDialog = new SaveDialog(this);
     connect(saveDialog, &SaveDialog::saveRequested, this, &MainWindow::saveSpan);
     ctvtDialog = new CTVTDialog(this);
+    recordEncodingDialog = new RecordEncodingDialog(this);
     translator = new QTranslator(this);
     initWindow();
 
@@ -158,6 +160,8 @@ void MainWindow::createActions()
     rescaleCtvtAct = makeAction(this, "rescaleCtvtAct");
     rescaleCtvtAct->setEnabled(false);
     connect(rescaleCtvtAct, &QAction::triggered, this, &MainWindow::showCTVTDialog);
+    recordEncodingAct = makeAction(this, "recordEncodingAct");
+    connect(recordEncodingAct, &QAction::triggered, this, &MainWindow::chooseRecordEncoding);
     screenshotAct = makeAction(this, "screenshotAct", QStringLiteral(":/images/screenshot.png"));
     connect(screenshotAct, &QAction::triggered, this, &MainWindow::saveScreenShot);
     copyAct = makeAction(this, "copyAct", QStringLiteral(":/images/clipboard.png"));
@@ -227,6 +231,7 @@ void MainWindow::retranslateActions()
         {removeCursorsAct, tr("&Remove All Cursors"), tr("Remove all cursors.")},
         {showVectorsAct, tr("&Show Vectors"), tr("Show vectors dialog.")},
         {rescaleCtvtAct, tr("Rescale CTVT"), tr("Set CTVT ratios.")},
+        {recordEncodingAct, tr("Record &Encoding..."), tr("Choose the text encoding of records that are not UTF-8.")},
         {screenshotAct, tr("&Save screenshot"), tr("Save screenshot.")},
         {copyAct, tr("&Copy to clipboard"), tr("Copy to clipboard.")},
         {zoomInAct, tr("Zoom In"), tr("Zoom in.")},
@@ -274,6 +279,7 @@ void MainWindow::createMenus()
     toolsMenu->addAction(showVectorsAct);
     toolsMenu->addAction(rescaleCtvtAct);
     toolsMenu->addMenu(languageMenu);
+    toolsMenu->addAction(recordEncodingAct);
 
     menuBar()->addSeparator();
 
@@ -335,12 +341,17 @@ QStringList MainWindow::checkSettingsFiles()
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (settingsProblems.isEmpty())
+    if (messagesWhenShown.isEmpty())
         return;
     // Told once, when the window is there to carry the message.
-    const QString text = settingsProblems.join(QStringLiteral("\n\n"));
-    settingsProblems.clear();
+    const QString text = messagesWhenShown.join(QStringLiteral("\n\n"));
+    messagesWhenShown.clear();
     QTimer::singleShot(0, this, [this, text] { showWarning(text); });
+}
+
+void MainWindow::tellWhenShown(const QString &message)
+{
+    messagesWhenShown << message;
 }
 
 void MainWindow::readWindowSettings()
@@ -349,6 +360,10 @@ void MainWindow::readWindowSettings()
     const QPoint pos = settings.value(QStringLiteral("pos"), QPoint(300, 300)).toPoint();
     const QSize size = settings.value(QStringLiteral("size"), QSize(400, 400)).toSize();
     language = settings.value(QStringLiteral("language")).toString();
+    // A name no codec has (an older or another machine's) reads as the default.
+    encoding = settings.value(QStringLiteral("recordEncoding")).toByteArray();
+    recordEncodingDialog->setEncoding(encoding);
+    encoding = recordEncodingDialog->encoding();
     if (language.isEmpty())
         language = ViewerEdition::defaultLanguage(edition());
     // A missing translation leaves the texts in English; the entry is still checked.
@@ -393,6 +408,18 @@ void MainWindow::writeWindowSettings()
     settings.setValue(QStringLiteral("size"), QSize(geometry().width(), geometry().height()));
     settings.setValue(QStringLiteral("maximized"), isMaximized());
     settings.setValue(QStringLiteral("language"), language);
+    settings.setValue(QStringLiteral("recordEncoding"), QString::fromLatin1(encoding));
+}
+
+void MainWindow::chooseRecordEncoding()
+{
+    recordEncodingDialog->setEncoding(encoding);
+    if (recordEncodingDialog->exec() != QDialog::Accepted || recordEncodingDialog->encoding() == encoding)
+        return;
+    encoding = recordEncodingDialog->encoding();
+    // The names of the record shown are read again in it.
+    if (recordLoaded && !loading && !curFile.isEmpty())
+        loadFile(curFile);
 }
 
 void MainWindow::slotLanguageChanged(QAction *action)

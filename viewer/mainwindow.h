@@ -27,6 +27,7 @@ class QSplashScreen;
 class QToolBar;
 class QTranslator;
 class QVBoxLayout;
+class RecordEncodingDialog;
 class SaveDialog;
 class VectorDialog;
 class ZipRecordExtractor;
@@ -53,6 +54,8 @@ public:
     // The start-up splash while a record named on the command line is opened: it is closed
     // before any message box, which it would otherwise cover.
     void setSplashScreen(QSplashScreen *splash);
+    // A message for the user once the window shows (what start-up found).
+    void tellWhenShown(const QString &message);
     void clearView();
     void setCurrentFile(const QString &fileName);
     // Deletes a file, or a folder with everything in it; a symbolic link is removed, not
@@ -66,6 +69,9 @@ public:
     // Where the main program named `mainProgram` keeps fetched records by default.
     static QString defaultRecordsFolder(const QString &mainProgram);
     QString currentLanguage() const { return language; }
+    // The text encoding of records that are not UTF-8 (a codec name), as chosen and kept.
+    QByteArray recordEncoding() const { return encoding; }
+    RecordEncodingDialog *encodingDialog() const { return recordEncodingDialog; }
     QString currentFile() const { return curFile; }
     bool isRecordLoaded() const { return recordLoaded; }
     bool isComtradeRecord() const { return comtradeRecord; }
@@ -121,6 +127,8 @@ public slots:
     void showCTVTDialog();
     void showLocalTimes(bool show);
     void open();
+    // Asks for the encoding of records that are not UTF-8; a new one reads the shown record again.
+    void chooseRecordEncoding();
     void about();
     void addPlotter(const QList<QString> &AnCheckedChannels);
     void removePlotter();
@@ -160,12 +168,13 @@ private:
 
     Ui::MainWindow *ui;
     QPointer<QSplashScreen> splashScreen;
-    // What the check of the settings files found, told once the window shows.
-    QStringList settingsProblems;
+    // What the check of the settings files and start-up found, told once the window shows.
+    QStringList messagesWhenShown;
     AddPlotterDialog *addPlotterDialog = nullptr;
     VectorDialog *vectorDialog = nullptr;
     SaveDialog *saveDialog = nullptr;
     CTVTDialog *ctvtDialog = nullptr;
+    RecordEncodingDialog *recordEncodingDialog = nullptr;
     Plotter *mainPlot = nullptr;
     DigitalPlotter *digitalPlot = nullptr;
     QList<Plotter *> extraPlots;
@@ -176,6 +185,7 @@ private:
     int primSecIndex = 0;
     QTranslator *translator = nullptr;
     QString language;
+    QByteArray encoding;
     QMenu *languageMenu = nullptr;
     QActionGroup *languageGroup = nullptr;
     QList<QAction *> languageActions;
@@ -216,6 +226,7 @@ private:
     QAction *removeCursorsAct = nullptr;
     QAction *showVectorsAct = nullptr;
     QAction *rescaleCtvtAct = nullptr;
+    QAction *recordEncodingAct = nullptr;
     QAction *screenshotAct = nullptr;
     QAction *copyAct = nullptr;
     QAction *zoomInAct = nullptr;

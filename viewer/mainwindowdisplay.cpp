@@ -435,8 +435,9 @@ void MainWindow::rescalePlots()
     plots += extraPlots;
     for (Plotter *p : qAsConst(plots)) {
         // What the plot shows now, in the units now chosen, whether or not it has been drawn since;
-        // beyond any 64-bit number too (the largest floats of a FLOAT32 record).
-        const double m = std::trunc(p->visibleExtent());
+        // beyond any 64-bit number too (the largest floats of a FLOAT32 record), and below 1 (per
+        // unit values, RMS channels of a few hundredths).
+        const double m = p->visibleExtent();
         p->maxAbsValue = m < 9.0e18 ? qint64(m) : qint64(9.0e18);
         if (!(m > 0))
             continue;

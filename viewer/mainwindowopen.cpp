@@ -85,8 +85,11 @@ void MainWindow::open()
 {
     // The records folder, where the main program stores fetched records; the home folder while there is none.
     const QString folder = !drFilesPath.isEmpty() && QFileInfo(drFilesPath).isDir() ? drFilesPath : QDir::homePath();
-    const QString fileName
-        = QFileDialog::getOpenFileName(this, tr("Open File"), folder, tr("DR-files (*.zip *.cfg *.txt)"));
+    QStringList patterns;
+    for (const QString &suffix : CFGProperties::recordSuffixes())
+        patterns << QStringLiteral("*.") + suffix;
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, tr("Open File"), folder, tr("DR-files (%1)").arg(patterns.join(QLatin1Char(' '))));
     if (!fileName.isEmpty())
         loadFile(fileName);
 }
@@ -159,6 +162,7 @@ void MainWindow::loadFile(const QString &path)
     LoadingAnimation animation(this);
     clearView();
     properties->path = recordPath;
+    properties->fallbackEncoding = encoding;
     if (!waitForModel())
         return;
     if (!properties->loaded) {

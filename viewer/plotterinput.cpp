@@ -65,13 +65,14 @@ void Plotter::handleMouseMove(QMouseEvent *event)
         other->followTimeCursor(p.x(), p.y());
 }
 
-// The read-out of cursorTime beside the time line at x, wide enough for its text.
+// The read-out of cursorTime beside the time line at x, wide enough for its text, in the band
+// above the grid (the cursors' differences stand below its top edge).
 void Plotter::placeTimeReadout(int x)
 {
     const QString text = QStringLiteral("t = ") + timeText(cursorTime);
     timeLabel->setText(text);
     const int width = qMax(70, timeLabel->fontMetrics().horizontalAdvance(text) + 4);
-    timeLabel->setGeometry(QRect(QPoint(x + 15, 45), QSize(width, 20)));
+    timeLabel->setGeometry(QRect(QPoint(x + 15, 40), QSize(width, 20)));
 }
 
 void Plotter::followTimeCursor(int x, int y)

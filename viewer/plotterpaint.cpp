@@ -749,11 +749,13 @@ void Plotter::drawCursorDeltas(QPainter *painter)
         const QString text = QStringLiteral("dT=") + QString::number(std::fabs(b - a), 'g', 6);
         const int left = pixel(x2 - (x2 - x1) / 2 - 50);
         painter->setPen(shadow);
-        // Centred on the pair; a longer text may stand over the box's edges.
-        painter->drawText(QRect(left + 1, 41, 70, 20), Qt::AlignCenter | Qt::TextDontClip, text);
+        // Centred on the pair under the line that joins it, inside the grid: the band above it
+        // is the time read-out's, which follows the mouse. A longer text may stand over the
+        // box's edges.
+        painter->drawText(QRect(left + 1, 63, 70, 18), Qt::AlignCenter | Qt::TextDontClip, text);
         painter->setPen(yellow);
         painter->drawLine(QPointF(x1, 60), QPointF(x2, 60));
-        painter->drawText(QRect(left, 40, 70, 20), Qt::AlignCenter | Qt::TextDontClip, text);
+        painter->drawText(QRect(left, 62, 70, 18), Qt::AlignCenter | Qt::TextDontClip, text);
     }
 }
 

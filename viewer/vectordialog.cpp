@@ -22,7 +22,7 @@ VectorDialog::VectorDialog(QWidget *parent)
 
 QString VectorDialog::cursorHint() const
 {
-    return tr("The phasors are drawn at the plot's cursors: click into the plot to place one.");
+    return tr("The phasors are drawn at the plot's cursors: double-click into the plot to place one.");
 }
 
 bool VectorDialog::cursorHintShown() const

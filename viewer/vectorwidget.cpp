@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -37,7 +38,7 @@ VectorWidget::VectorWidget(QWidget *parent)
     ui->setupUi(this);
     colours = {QColor(250, 140, 20), QColor(0, 255, 0), QColor(100, 150, 255), QColor(223, 105, 209),
         QColor(60, 150, 0), QColor(80, 150, 180), QColor(193, 137, 62), QColor(0, 255, 255), QColor(245, 30, 18),
-        QColor(112, 146, 190), QColor(0, 0, 0), QColor(200, 191, 231), QColor(177, 177, 177)};
+        QColor(112, 146, 190), QColor(220, 220, 0), QColor(200, 191, 231), QColor(177, 177, 177)};
     redrawTimer->setSingleShot(true);
     connect(redrawTimer, &QTimer::timeout, this, &VectorWidget::drawAll);
     setFixedWidth(width());
@@ -136,6 +137,9 @@ void VectorWidget::drawAll()
     magnitudePixmap.fill(Qt::transparent);
     lastScale = 0.0;
     lastLeftScale.clear();
+    lastRightScale.clear();
+    lastUnits.clear();
+    lastScales.clear();
     lastLegend.clear();
     lastPhasors = 0;
 
@@ -159,51 +163,94 @@ void VectorWidget::drawAll()
         // Magnitudes in the units the plots show (primary, secondary or per unit), as the cursor
         // table gives them.
         auto shownFactor = [&](int c) { return std::fabs(plotter->displayFactor(c - 1)); };
-        double a = 0.0, b = 0.0;
+        // A scale per unit, so that 0.4 A stand beside 60 kV; per unit values share one.
+        const bool perUnit = mainWindow->primSecMode() == 2;
+        struct Scale
+        {
+            QString unit;
+            double a = 0.0, b = 0.0, g = 0.0, k = 0.0;
+        };
+        QVector<Scale> scales;
+        QHash<int, int> scaleOf;
         for (int c : qAsConst(ticked)) {
+            const QString unit = perUnit ? tr("pu") : record->analogUnits.value(c - 1).trimmed();
+            int s = 0;
+            while (s < scales.size() && scales.at(s).unit.compare(unit, Qt::CaseInsensitive) != 0)
+                ++s;
+            if (s == scales.size())
+                scales.append(Scale {unit});
+            scaleOf.insert(c, s);
             AnalogChannel *ch = record->analogChannel(c);
             if (ch) {
                 ch->ensurePhasors();
-                a = qMax(a, double(ch->maxReal) * shownFactor(c));
-                b = qMax(b, double(ch->maxImag) * shownFactor(c));
+                scales[s].a = qMax(scales.at(s).a, double(ch->maxReal) * shownFactor(c));
+                scales[s].b = qMax(scales.at(s).b, double(ch->maxImag) * shownFactor(c));
             }
         }
-        const double g = scaleMaximum(a > b ? 1.05 * a : 1.05 * b);
-        lastScale = g;
-        if (g > 0.0) {
-            const double k = 0.5 * sw / g;
+        for (Scale &sc : scales) {
+            sc.g = scaleMaximum(sc.a > sc.b ? 1.05 * sc.a : 1.05 * sc.b);
+            sc.k = sc.g > 0.0 ? 0.5 * sw / sc.g : 0.0;
+            lastScale = qMax(lastScale, sc.g);
+            lastUnits << sc.unit;
+            lastScales << sc.g;
+        }
+        const double g = scales.isEmpty() ? 0.0 : scales.first().g;
+        if (lastScale > 0.0) {
+            // The grid is ten divisions of every scale alike.
+            const double k = 0.5 * sw / lastScale;
             painter.setPen(QPen(QColor(200, 200, 200, 50), 1, Qt::DashLine));
             painter.translate(30, 20);
             for (int i = 0; i <= 10; ++i) {
-                const int y = pixel(2 * (i * g / 10) * k);
+                const int y = pixel(2 * (i * lastScale / 10) * k);
                 painter.drawLine(0, y, sw, y);
             }
             for (int i = 0; i <= 10; ++i) {
-                const int x = pixel(2 * (i * g / 10) * k);
+                const int x = pixel(2 * (i * lastScale / 10) * k);
                 painter.drawLine(x, 0, x, sh);
             }
             QFont font = painter.font();
             font.setPixelSize(9);
             legend.setFont(font);
-            int column = 0, row = 0;
             const QList<double> times = plotter->cursorTimes;
-            for (double t : times) {
+            if (!times.isEmpty()) {
+                // The first unit's scale left and below, the second's on the right, each headed by
+                // its unit; any further ones in a line under the diagram.
                 painter.resetTransform();
-                painter.translate(0, 20);
                 painter.setFont(font);
                 painter.setPen(Qt::white);
-                lastLeftScale.clear();
-                for (int i = 0; i <= 10; ++i) {
-                    const QString text = number((5 - i) * g / 5);
-                    lastLeftScale << text;
-                    const int y = pixel(2 * (i * g / 10) * k - 4);
-                    painter.drawText(QRect(QPoint(0, y), QPoint(29, y + 9)), Qt::AlignRight, text);
+                const int right = w - 29;
+                for (int s = 0; s < qMin(2, scales.size()); ++s) {
+                    const QRect head = s == 0 ? QRect(QPoint(0, 2), QPoint(29, 13)) : QRect(QPoint(right, 2), QPoint(w, 13));
+                    painter.drawText(head, s == 0 ? Qt::AlignRight : Qt::AlignLeft, scales.at(s).unit);
+                }
+                painter.translate(0, 20);
+                for (int s = 0; s < qMin(2, scales.size()); ++s) {
+                    const Scale &sc = scales.at(s);
+                    QStringList &texts = s == 0 ? lastLeftScale : lastRightScale;
+                    for (int i = 0; i <= 10; ++i) {
+                        const QString text = number((5 - i) * sc.g / 5);
+                        texts << text;
+                        const int y = pixel(i * sw / 10.0 - 4);
+                        if (s == 0)
+                            painter.drawText(QRect(QPoint(0, y), QPoint(29, y + 9)), Qt::AlignRight, text);
+                        else
+                            painter.drawText(QRect(QPoint(right + 2, y), QPoint(w, y + 9)), Qt::AlignLeft, text);
+                    }
                 }
                 for (int i = 0; i <= 10; ++i) {
-                    const int x = pixel(2 * ((i + 1) * g / 10) * k - 14);
+                    const int x = pixel((i + 1) * sw / 10.0 - 14);
                     painter.drawText(
                         QRect(QPoint(x, h - 49), QPoint(x + 29, h - 40)), Qt::AlignCenter, number((i - 5) * g / 5));
                 }
+                QStringList further;
+                for (int s = 2; s < scales.size(); ++s)
+                    further << scales.at(s).unit + QStringLiteral(": ") + number(scales.at(s).g);
+                if (!further.isEmpty())
+                    painter.drawText(QRect(QPoint(30, h - 36), QPoint(w, h - 21)), Qt::AlignLeft,
+                        tr("Scales: %1").arg(further.join(QStringLiteral(", "))));
+            }
+            int column = 0, row = 0;
+            for (double t : times) {
                 painter.resetTransform();
                 painter.translate(sw / 2 + 30, sh / 2 + 20);
                 painter.scale(1, -1);
@@ -225,7 +272,8 @@ void VectorWidget::drawAll()
                     ch->phasorAt(t, angle, rms, false);
                     const double m = double(rms) * shownFactor(c);
                     const double d = angle - reference;
-                    painter.drawLine(0, 0, pixel(std::cos(d) * m * k), pixel(std::sin(d) * m * k));
+                    const double kc = scales.at(scaleOf.value(c)).k;
+                    painter.drawLine(0, 0, pixel(std::cos(d) * m * kc), pixel(std::sin(d) * m * kc));
                     ++lastPhasors;
                     const QString entry = ch->name + QStringLiteral(": ") + number(m);
                     legend.drawText(QPoint(magnitudePixmap.width() / 3 * column, 15 * (row + 1)), entry);

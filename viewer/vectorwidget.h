@@ -42,9 +42,15 @@ public:
     const QPixmap &diagram() const { return vectorPixmap; }
     const QPixmap &legend() const { return magnitudePixmap; }
     QList<QCheckBox *> boxes() const { return checkBoxes; }
-    // The last drawing's scale maximum and the texts of its left scale, top to bottom.
+    // The last drawing's largest scale maximum and the texts of its left scale, top to bottom.
     double scale() const { return lastScale; }
     QStringList leftScaleTexts() const { return lastLeftScale; }
+    // Each unit of the ticked channels (currents, voltages, ...) has a scale of its own: the
+    // units in the order of the boxes, their scale maxima, and the texts of the right scale
+    // (the second unit's), top to bottom.
+    QStringList scaleUnits() const { return lastUnits; }
+    QList<double> scales() const { return lastScales; }
+    QStringList rightScaleTexts() const { return lastRightScale; }
     // The legend entries of the last drawing, in drawing order, and how many phasors it drew.
     QStringList legendTexts() const { return lastLegend; }
     int phasorCount() const { return lastPhasors; }
@@ -79,6 +85,9 @@ private:
     VectorDialog *dialog = nullptr;
     double lastScale = 0.0;
     QStringList lastLeftScale;
+    QStringList lastUnits;
+    QList<double> lastScales;
+    QStringList lastRightScale;
     QStringList lastLegend;
     int lastPhasors = 0;
 };

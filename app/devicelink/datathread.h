@@ -361,6 +361,11 @@ private:
     QList<db_param_value_t> readHandles(const QList<db_param_handle_t> &paramids, bool *complete);
     // readHandles for a list without handle 0.
     QList<db_param_value_t> readAskedHandles(const QList<db_param_handle_t> &paramids, bool *complete);
+    // Whether a request by handle can carry this handle: a relay that does not report 32-bit handles
+    // takes 16 bits, and a higher handle cut to them would be another parameter's.
+    static bool handleFits(db_param_handle_t handle, bool wide) { return wide || handle <= 0xFFFFu; }
+    // The parameters of handles that do not fit, as "NAME (handle N)", for the message that refuses them.
+    QString unfitHandleNames(const QList<db_param_handle_t> &handles) const;
     using BuildPart = std::function<void(int start, int count, tunedesk_request_t &req)>;
     // Sends `total` items directly, `perRequest` at a time. A part that gets no answer or a failing
     // status reports its text and counts as failed, and a lost link ends the run; `takeResults`
@@ -463,6 +468,10 @@ private:
     QQueue<NamePart> m_nameParts;
     QQueue<bool> m_writeReconfFlags;
     int m_sendChunkCount = 0;
+    // The handles whose read was refused for their width, said once a link (by socket generation):
+    // the polls ask again every few hundred milliseconds.
+    QList<db_param_handle_t> m_unfitReadsSaid;
+    quint64 m_unfitReadsGeneration = 0;
 
     // Polling.
     QList<db_param_handle_t> m_pollList;

@@ -192,10 +192,17 @@ void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> v
     // Parse first: a text that is no valid value for its parameter is never sent.
     QList<QPair<db_param_handle_t, quint32>> pairs;
     const int n = qMin(paramids.size(), values.size());
+    const bool wide = deviceCapabilities().handles32;
+    QList<db_param_handle_t> unfit;
     for (int i = 0; i < n; ++i) {
         // Handle 0 is no parameter of the relay: nothing is written to it.
         if (paramids.at(i) == 0)
             continue;
+        // Cut to the relay's 16 bits, the handle would be another parameter's.
+        if (!handleFits(paramids.at(i), wide)) {
+            unfit << paramids.at(i);
+            continue;
+        }
         bool ok = true;
         const quint32 raw = m_db ? m_db->parseValue(paramids.at(i), values.at(i), &ok) : values.at(i).toUInt(&ok);
         if (!ok) {
@@ -205,6 +212,16 @@ void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> v
             continue;
         }
         pairs.append(qMakePair(paramids.at(i), raw));
+    }
+    // Nothing of such a write goes: a text with a word cut short would be worse than none.
+    if (!unfit.isEmpty()) {
+        pairs.clear();
+        if (m_connected.load()) {
+            emit errorOccurred(Error,
+                tr("Not written to the relay: %1. The relay takes parameter handles of 16 bits (up to 65535), and a "
+                   "higher handle would name another parameter.")
+                    .arg(unfitHandleNames(unfit)));
+        }
     }
     // The handles whose wait ends when this call returns: all of them unless a part goes through
     // the queue, which ends its own.
@@ -223,7 +240,6 @@ void DataThread::writeValues(QList<db_param_handle_t> paramids, QList<QString> v
     if (!m_connected.load() || pairs.isEmpty())
         return;
 
-    const bool wide = deviceCapabilities().handles32;
     auto build = [&](int start, int count, tunedesk_request_t &req) {
         initRequest(req, TUNEDESK_REQ_WRITE_BY_HANDLE);
         tdWriteI32(req.payload, count);

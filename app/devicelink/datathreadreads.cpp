@@ -58,16 +58,80 @@ QList<db_param_value_t> DataThread::readHandles(const QList<db_param_handle_t> &
     return placed;
 }
 
-QList<db_param_value_t> DataThread::readAskedHandles(const QList<db_param_handle_t> &paramids, bool *complete)
+QString DataThread::unfitHandleNames(const QList<db_param_handle_t> &handles) const
+{
+    QStringList names;
+    for (db_param_handle_t handle : handles) {
+        const db_param_desc_t *desc = nullptr;
+        const bool known = m_db && m_db->descriptor(handle, desc) == 0 && desc && desc->handle == handle;
+        const QString name = known ? desc->nameString() : tr("a parameter");
+        const QString shown = known ? m_db->nameOf(handle) : QString();
+        names << (shown.isEmpty() || shown == name
+                ? tr("%1 (handle %2)").arg(name, QString::number(handle))
+                : tr("%1 (%2, handle %3)").arg(shown, name, QString::number(handle)));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QList<db_param_value_t> DataThread::readAskedHandles(const QList<db_param_handle_t> &all, bool *complete)
 {
     QList<db_param_value_t> result;
     bool answered = false;
+    // A handle the relay's width does not hold is never asked: its place keeps the stand-in of a value
+    // the relay did not give, and the read is not complete.
+    const bool wide = deviceCapabilities().handles32;
+    QList<db_param_handle_t> unfit;
+    QList<db_param_handle_t> fitting;
+    for (db_param_handle_t h : all) {
+        if (handleFits(h, wide))
+            fitting << h;
+        else if (!unfit.contains(h))
+            unfit << h;
+    }
+    const QList<db_param_handle_t> &paramids = unfit.isEmpty() ? all : fitting;
     const auto finish = qScopeGuard([&] {
         if (complete)
-            *complete = answered && result.size() == paramids.size();
+            *complete = unfit.isEmpty() && answered && result.size() == paramids.size();
+        if (unfit.isEmpty() || (!answered && result.isEmpty()))
+            return;
+        // The values read in their places among the stand-ins, as far as they came.
+        QList<db_param_value_t> placed;
+        placed.reserve(all.size());
+        int next = 0;
+        for (db_param_handle_t h : all) {
+            if (!handleFits(h, wide))
+                placed << db_param_value_t {0xFFFFFFFFu, -1};
+            else if (next < result.size())
+                placed << result.at(next++);
+            else
+                break;
+        }
+        result = placed;
     });
     if (m_requestInFlight || !m_connected.load())
         return result;
+    if (!unfit.isEmpty()) {
+        if (m_unfitReadsGeneration != m_socketGeneration) {
+            m_unfitReadsGeneration = m_socketGeneration;
+            m_unfitReadsSaid.clear();
+        }
+        QList<db_param_handle_t> unsaid;
+        for (db_param_handle_t h : qAsConst(unfit)) {
+            if (!m_unfitReadsSaid.contains(h))
+                unsaid << h;
+        }
+        if (!unsaid.isEmpty()) {
+            m_unfitReadsSaid += unsaid;
+            emit errorOccurred(Error,
+                tr("Not read from the relay: %1. The relay takes parameter handles of 16 bits (up to 65535), and a "
+                   "higher handle would name another parameter.")
+                    .arg(unfitHandleNames(unsaid)));
+        }
+    }
+    if (paramids.isEmpty()) {
+        answered = true;
+        return result;
+    }
     m_requestInFlight = true;
     answered = true;
     result.reserve(paramids.size());
@@ -76,7 +140,6 @@ QList<db_param_value_t> DataThread::readAskedHandles(const QList<db_param_handle
         tunedesk_request_t req;
         initRequest(req, TUNEDESK_REQ_READ_BY_HANDLE);
         tdWriteI32(req.payload, n);
-        const bool wide = deviceCapabilities().handles32;
         for (int i = 0; i < n; ++i) {
             if (wide)
                 tdWriteU32(req.payload + 4 + 4 * i, paramids.at(start + i));

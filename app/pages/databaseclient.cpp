@@ -444,6 +444,8 @@ void DatabaseClient::takeRelayValues(const QList<db_param_handle_t> &handles, co
         m_saved = m_current;
     if (m_stored.size() != m_current.size())
         m_stored = m_current;
+    if (m_held.size() != m_current.size())
+        m_held = m_current;
     const int n = qMin(handles.size(), texts.size());
     for (int i = 0; i < n; ++i) {
         const db_param_handle_t h = handles.at(i);
@@ -453,6 +455,8 @@ void DatabaseClient::takeRelayValues(const QList<db_param_handle_t> &handles, co
         m_saved[int(h)] = texts.at(i);
         if (int(h) < m_stored.size())
             m_stored[int(h)] = texts.at(i);
+        if (int(h) < m_held.size())
+            m_held[int(h)] = texts.at(i);
     }
     handToWorker();
 }
@@ -468,6 +472,7 @@ void DatabaseClient::updateValuesSlot(const QList<QString> &values)
     m_current = values;
     m_saved = values;
     m_stored = values;
+    m_held = values;
     // Fresh values from the relay: whatever was said of the link, they are no longer old.
     setLinkStalled(false, QDateTime());
 }
@@ -596,7 +601,16 @@ void DatabaseClient::copySG(int from, int to)
     for (int i = 0; i < qMin(texts.size(), targets.size()); ++i) {
         // A target that is no parameter is skipped; handle 0 would otherwise reach a real one.
         if (targets.at(i) != 0) {
+            // A copy of a value as held is no value typed: it goes into values.txt as the source holds
+            // it, and one its parameter cannot hold stays so, to be seen and mended. A typed one is copied
+            // as typed.
+            const int source = int(sources.at(i));
+            const bool asHeld = source < m_held.size() && source < m_current.size()
+                && m_current.at(source) == m_held.at(source);
             writeValue(targets.at(i), texts.at(i));
+            const int target = int(targets.at(i));
+            if (asHeld && target < m_held.size() && target < m_current.size())
+                m_held[target] = m_current.at(target);
             ++copied;
         }
     }
@@ -617,6 +631,7 @@ void DatabaseClient::clearLists()
     m_current.clear();
     m_saved.clear();
     m_stored.clear();
+    m_held.clear();
     m_handles.clear();
 }
 
@@ -651,14 +666,23 @@ bool DatabaseClient::saveValuesFile()
         return false;
     QByteArray content;
     content.reserve(m_names.size() * 24);
+    QList<QString> written;
+    written.reserve(m_names.size());
     for (int i = 0; i < m_names.size(); ++i) {
-        // The relay reads the numbers of its own form: "25." as typed goes as the format writes it.
-        const db_param_desc_t *desc = descriptorOf(db_param_handle_t(m_handles.value(i)));
         const QString &text = m_current.value(i);
+        QString value = text;
+        // A value nobody edited goes as held: a form made of it would be a value nobody typed. An edited
+        // one goes as its parameter's format writes it ("25." typed as "25"), the form the relay reads.
+        if (i >= m_held.size() || text != m_held.at(i)) {
+            const db_param_desc_t *desc = descriptorOf(db_param_handle_t(m_handles.value(i)));
+            if (desc && m_handles.value(i) == i)
+                value = ValueTexts::ownForm(*desc, text);
+        }
         content += m_names.at(i).toUtf8();
         content += ' ';
-        content += escapeValueText(desc && m_handles.value(i) == i ? ValueTexts::ownForm(*desc, text) : text).toUtf8();
+        content += escapeValueText(value).toUtf8();
         content += '\n';
+        written << value;
     }
     // Flushed and checked before it replaces the old file: a full disk is a failure, never an
     // empty values.txt.
@@ -667,6 +691,8 @@ bool DatabaseClient::saveValuesFile()
         m_host->showErrorMessage(tr("Could not save values.txt: %1").arg(error), MessageKind::Critical);
         return false;
     }
+    // What the file now holds is what the next save keeps as it stands.
+    m_held = written;
     return true;
 }
 
@@ -753,5 +779,6 @@ bool DatabaseClient::loadValuesFile()
     handToWorker();
     m_saved = m_current;
     m_stored = m_current;
+    m_held = m_current;
     return true;
 }

@@ -40,10 +40,13 @@ public:
     // the value of its own parameter.
     QList<QString> valuesOf(const QList<db_param_handle_t> &handles);
     void clearValues();
-    // Writes "values.txt" into the work directory, each value in its parameter's own form
-    // (ValueTexts::ownForm); false (and reported) when it could not be written, in which case the old
-    // file stays. False without a report when no settings file is open. The pages are not told: the
-    // values are saved only once the package is (savedToPackage).
+    // Writes "values.txt" into the work directory: a value as it is held (loaded, last written or taken
+    // from the relay, or copied from such a one of another setting group) byte for byte, a value typed or
+    // imported since in its parameter's own form (ValueTexts::ownForm). So a held value that the
+    // parameter cannot hold stays as it is, marked, until someone enters a valid one. False (and
+    // reported) when it could not be written, in which case the old file stays. False without a report
+    // when no settings file is open. The pages are not told: the values are saved only once the package
+    // is (savedToPackage).
     bool saveValuesFile();
     // The package file now holds the current values: the pages' changed marks are measured from them
     // (isChanged), and offline the pages are told to take their values as saved.
@@ -160,6 +163,10 @@ private:
     QList<QString> m_saved;
     // The values as the package file holds them: the pages' changed marks follow them.
     QList<QString> m_stored;
+    // The values as held, in the cache's form: as values.txt of the work directory was loaded or last
+    // written, or as the relay gave them. A current value equal to its held one was edited by nobody
+    // and is saved as it stands.
+    QList<QString> m_held;
     QList<qint32> m_handles;
     int m_nameRefreshDelayMs = 1000;
     // The live-edit writes waiting for the relay's answer: how many of each handle.

@@ -696,6 +696,11 @@ void LabelItem::editValReturn()
     if (!m_lineEdit)
         return;
     QString text = m_lineEdit->text();
+    // The value that stands, unchanged: there is nothing to write (nor, in live edit, to send).
+    if (!text.isEmpty() && text == m_takenText) {
+        m_updatesEnabled = true;
+        return;
+    }
     if (!text.isEmpty() && m_desc) {
         if (isNumericFormat() || m_format == QLatin1String("%sip")) {
             // Taken exactly as typed, or not at all: nothing is rounded, snapped or clamped here.
@@ -790,6 +795,18 @@ void LabelItem::refuseEntry(const QString &problem)
     }
     if (liveEdit())
         m_savedValue = m_takenText;
+    m_updatesEnabled = true;
+}
+
+void LabelItem::putBack()
+{
+    const bool wasRefreshing = m_refreshing;
+    m_refreshing = true;
+    showText(m_takenText);
+    m_refreshing = wasRefreshing;
+    if (liveEdit())
+        m_savedValue = m_takenText;
+    clearNotice();
     m_updatesEnabled = true;
 }
 
@@ -901,8 +918,11 @@ void LabelItem::pauseWrites(int ms)
 
 void LabelItem::writeValue(const QString &value)
 {
-    if (m_host && m_host->databaseClient() && m_desc)
+    if (m_host && m_host->databaseClient() && m_desc) {
         m_host->databaseClient()->writeValue(m_desc->handle, value);
+        // The note on the value held follows the value that now stands.
+        markStoredValue(value);
+    }
 }
 
 void LabelItem::updateDisableTimeout()
@@ -941,6 +961,7 @@ void LabelItem::comboBoxValChangedUser(int index)
     m_pendingKeys.append(key);
     if (m_pendingKeys.size() == 1) {
         emit writeValueRequested(m_desc->handle, QString::number(key));
+        markStoredValue(QString::number(key));
         if (liveEdit())
             m_savedValue = QString::number(key);
         markIf(key != m_savedValue.toInt());
@@ -1055,6 +1076,11 @@ bool LabelItem::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_lineEdit && m_lineEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         m_returnKey = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // Escape gives up what was typed: the field shows the value that stands, and nothing is written.
+        if (key == Qt::Key_Escape && m_lineEdit->text() != m_takenText) {
+            putBack();
+            return true;
+        }
         return false;
     }
     if (event->type() == QEvent::Wheel && watched == m_editor && watched != m_lineEdit

@@ -167,6 +167,8 @@ private:
     void refuseEntry(const QString &problem);
     // Leaving the line edit takes what was typed, as Return does.
     void editingFinished();
+    // The line edit shows the value that stands again, what was typed given up (Escape).
+    void putBack();
 
     Ui::LabelItem *ui;
     PageHost *m_host = nullptr;

@@ -5,6 +5,18 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// A decimal comma is the point. A text that holds a point or another comma already keeps its comma as
+// typed: "1.200,5" is no number of the field, and its refusal shows the user's own characters.
+void commaAsPoint(QString &input)
+{
+    if (input.count(QLatin1Char(',')) == 1 && !input.contains(QLatin1Char('.')))
+        input.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+} // namespace
+
 NumberFieldValidator::NumberFieldValidator(double bottom, double top, int decimals, QObject *parent)
     : QDoubleValidator(bottom, top, decimals, parent)
 {
@@ -20,7 +32,7 @@ QValidator::State NumberFieldValidator::validate(QString &input, int &pos) const
     // Many users type a decimal comma; in a field with decimals it is the point. A whole-number field
     // keeps it as typed: "1,200" is no whole number, and the row says so on Return.
     if (decimals() > 0)
-        input.replace(QLatin1Char(','), QLatin1Char('.'));
+        commaAsPoint(input);
     // Every typed character stays in the field, so that what is judged on Return is what was typed;
     // the base's Invalid would drop it and leave another number ("1,200" as 1).
     const State state = QDoubleValidator::validate(input, pos);
@@ -31,8 +43,9 @@ void NumberFieldValidator::fixup(QString &input) const
 {
     if (input.isEmpty())
         return;
+    const QString typed = input;
     if (decimals() > 0)
-        input.replace(QLatin1Char(','), QLatin1Char('.'));
+        commaAsPoint(input);
     const QString entered = input;
     int pos = input.size();
     QString copy = input;
@@ -48,12 +61,10 @@ void NumberFieldValidator::fixup(QString &input) const
     QString limited = input;
     if (plain && fits)
         clampToRange(limited);
-    if (limited == entered) {
-        emit refused(entered);
-        return;
-    }
-    if (m_clampAllowed && !m_clampAllowed()) {
-        emit refused(entered);
+    // Refused, the text stays as typed.
+    if (limited == entered || (m_clampAllowed && !m_clampAllowed())) {
+        input = typed;
+        emit refused(typed);
         return;
     }
     input = limited;

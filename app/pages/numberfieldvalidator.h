@@ -6,10 +6,11 @@
 #include <functional>
 
 // The validator of the numeric line edits of the settings pages: an empty field is acceptable, a point
-// is the decimal separator (a comma typed into a field with decimals becomes one), and every typed
-// character stays in the field: what is no number of the field is Intermediate, never dropped. On
-// Return a number outside the range is pulled back to the nearest bound, and clamped() says so; any
-// other text that is not acceptable is left as typed, and refused() says so.
+// is the decimal separator (a comma typed into a field with decimals becomes one, unless the text holds
+// another separator already), and every typed character stays in the field: what is no number of the
+// field is Intermediate, never dropped. On Return a number outside the range is pulled back to the
+// nearest bound, and clamped() says so; any other text that is not acceptable is left as typed, and
+// refused() says so.
 class NumberFieldValidator : public QDoubleValidator
 {
     Q_OBJECT

@@ -183,9 +183,17 @@ bool ExportSettings::importText(const QString &text)
     Section section = Parameters;
     QString logic;
     QString details;
-    m_skipped = 0;
+    m_skipped.clear();
     m_refused.clear();
+    m_notApplied.clear();
+    m_applied = 0;
+    m_tookLogic = false;
     int row = 0;
+    // A row passed over, named by its line (and its parameter, where it names one).
+    const auto skip = [this](const QString &why) {
+        m_skipped << why;
+        m_notApplied << why;
+    };
     const QStringList &names = m_client->names();
     // Line by line without copying the lines: a settings text may hold 80,000 rows.
     int next = 0;
@@ -223,7 +231,7 @@ bool ExportSettings::importText(const QString &text)
             note.replace(BreakMark, QString(Feed)).replace(QuoteMark, QStringLiteral("\""));
             const QStringList c = note.split(Tab);
             if (c.size() < 3) {
-                ++m_skipped;
+                skip(tr("line %1: a note row has %n field(s) of its 3", nullptr, c.size()).arg(row));
                 continue;
             }
             // A tab inside the note's text is part of it.
@@ -231,8 +239,13 @@ bool ExportSettings::importText(const QString &text)
             continue;
         }
         const QVector<QStringRef> c = line.split(Tab);
-        if (c.size() < (section == Gates ? 2 : 3)) {
-            ++m_skipped;
+        const int needed = section == Gates ? 2 : 3;
+        if (c.size() < needed) {
+            const QString which = section == Parameters && c.size() > 1 && !c.at(1).isEmpty()
+                ? tr("%1 (line %2)").arg(c.at(1).toString().left(80), QString::number(row))
+                : tr("line %1").arg(row);
+            skip(tr("%1: a row of %n field(s), this part of the file needs %2", nullptr, c.size())
+                     .arg(which, QString::number(needed)));
             continue;
         }
         switch (section) {
@@ -250,7 +263,11 @@ bool ExportSettings::importText(const QString &text)
                     position = int(handle);
             }
             if (position < 0) {
-                ++m_skipped;
+                const QString which = tr("%1 (line %2)").arg(name.toString().left(80), QString::number(row));
+                if (!numeric)
+                    skip(tr("%1: the Id \"%2\" is no number").arg(which, c.at(0).toString().left(20)));
+                else
+                    skip(tr("%1: the open settings file has no such parameter").arg(which));
                 break;
             }
             // The value is taken exactly as a page's editor takes a typed one, or not at all: never
@@ -264,11 +281,13 @@ bool ExportSettings::importText(const QString &text)
                     = ValueTexts::valueProblem(*desc, value, &normalised, ValueTexts::Reading::Entered);
                 if (!problem.isEmpty()) {
                     m_refused << tr("%1 (line %2): %3").arg(name.toString()).arg(row).arg(problem);
+                    m_notApplied << m_refused.last();
                     break;
                 }
                 value = ValueTexts::ownForm(*desc, normalised);
             }
             m_client->setCurrentValue(position, value);
+            ++m_applied;
             break;
         }
         case Script: {
@@ -299,6 +318,36 @@ bool ExportSettings::importText(const QString &text)
     // A file without logic leaves the package's logic files as they are.
     if (logic.isEmpty() && details.isEmpty())
         return false;
+    m_tookLogic = true;
     emit updateLogic(logic, details);
     return true;
+}
+
+ExportSettings::ImportReport ExportSettings::importReport(const QString &fileName) const
+{
+    ImportReport report;
+    const QString rows = m_notApplied.join(Feed);
+    if (m_applied == 0 && !m_tookLogic) {
+        report.message = m_notApplied.isEmpty()
+            ? tr("Settings not imported: %1 holds no settings.").arg(fileName)
+            : tr("Settings not imported: none of the %n row(s) of %1 could be applied:", nullptr, m_notApplied.size())
+                      .arg(fileName)
+                + Feed + rows;
+        report.status = tr("No settings imported.");
+        return report;
+    }
+    report.imported = true;
+    // Each row that was not applied is named, so that none is lost without a word.
+    if (!m_notApplied.isEmpty()) {
+        report.message
+            = tr("%n row(s) of the imported file were not applied, their parameters keep their values:", nullptr,
+                  m_notApplied.size())
+            + Feed + rows;
+    }
+    report.status = tr("Settings imported.");
+    if (!m_skipped.isEmpty())
+        report.status += QLatin1Char(' ') + tr("%n row(s) could not be applied.", nullptr, m_skipped.size());
+    if (!m_refused.isEmpty())
+        report.status += QLatin1Char(' ') + tr("%n value(s) not taken.", nullptr, m_refused.size());
+    return report;
 }

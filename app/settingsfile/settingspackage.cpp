@@ -283,13 +283,24 @@ QStringList SettingsPackage::invalidStoredValues() const
 
 QStringList SettingsPackage::missingValues() const
 {
+    return missingOf(false);
+}
+
+QStringList SettingsPackage::missingSettings() const
+{
+    return missingOf(true);
+}
+
+QStringList SettingsPackage::missingOf(bool settingsOnly) const
+{
     QStringList missing;
     const QList<qint32> &handles = m_values.handles();
     const int held = qMin(handles.size(), m_values.names().size());
     const db_param_handle_t highest = m_db.highestHandle();
     for (db_param_handle_t handle = 1; handle <= highest; ++handle) {
         const db_param_desc_t *desc = nullptr;
-        if (m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle)
+        if (m_db.descriptor(handle, desc) != 0 || !desc || desc->handle != handle
+            || (settingsOnly && desc->access() == 0))
             continue;
         if (handle >= db_param_handle_t(held) || handles.at(int(handle)) != qint32(handle))
             missing << m_db.nameOf(handle);

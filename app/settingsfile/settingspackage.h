@@ -110,6 +110,9 @@ public:
     // The names of the relay's parameters that the loaded values file gives no value (a file cut short,
     // or one of another parameter set), in handle order.
     QStringList missingValues() const;
+    // The same of the settings alone (the parameters a write to the relay sets): what a write of the
+    // values file leaves as the relay has it.
+    QStringList missingSettings() const;
     // The lowest program version the package asks for ("DEV_MINTDESK"); 0 when it names none or
     // its text is no number.
     uint requiredProgramVersion() const;
@@ -193,6 +196,8 @@ signals:
     void unzipEnded(bool ok);
 
 private:
+    // missingValues, of the settings alone when asked.
+    QStringList missingOf(bool settingsOnly) const;
     // What a package file was like when it was opened or saved here.
     struct DiskState
     {

@@ -13,6 +13,7 @@
 #include "ui_mainwindow.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace area {
@@ -25,6 +26,9 @@ template<> struct MainWindow::Steps<area::Logic>
     static void markLogicSavedWhenSettled(MainWindow &mw);
     static void exportSettings(MainWindow &mw);
     static void importSettings(MainWindow &mw);
+    // True, after saying so, while live edit is on: an import changes only the values held here, and
+    // the next poll of the relay would put its own back, so that nothing of the file would be written.
+    static bool refusedInLiveEdit(MainWindow &mw);
 };
 
 void MainWindow::setupLogicTools()
@@ -118,8 +122,21 @@ bool MainWindow::exportSettingsTo(QString fileName)
     return true;
 }
 
+bool MainWindow::Steps<area::Logic>::refusedInLiveEdit(MainWindow &mw)
+{
+    if (!mw.isLiveEdit())
+        return false;
+    mw.showErrorMessage(tr("Settings not imported: Live Edit is on, and an import is not written to the relay. Turn "
+                           "Live Edit off first, import the settings, then write them to the relay."),
+        MessageKind::Warning);
+    return true;
+}
+
 void MainWindow::Steps<area::Logic>::importSettings(MainWindow &mw)
 {
+    // Said before a file is asked for that cannot be imported.
+    if (refusedInLiveEdit(mw))
+        return;
     const QString fileName = QFileDialog::getOpenFileName(&mw, tr("Import settings"),
         mw.m_options.dialogFolder(QStringLiteral("import")), QStringLiteral("Text file (*.txt)"));
     mw.m_options.rememberDialogFolder(QStringLiteral("import"), fileName);
@@ -133,27 +150,21 @@ bool MainWindow::importSettingsFrom(const QString &fileName)
         showErrorMessage(tr("Settings not imported: open the settings file to import them into first."), MessageKind::Warning);
         return false;
     }
-    if (!m_dialogs.settingsText->importSettings(fileName)) {
-        showErrorMessage(m_dialogs.settingsText->errorString(), MessageKind::Critical);
+    if (Steps<area::Logic>::refusedInLiveEdit(*this))
+        return false;
+    ExportSettings &text = *m_dialogs.settingsText;
+    if (!text.importSettings(fileName)) {
+        showErrorMessage(text.errorString(), MessageKind::Critical);
         return false;
     }
-    updateTrans();
-    // The pages show the imported values at once, not at the next refresh.
-    updateView();
-    const int skipped = m_dialogs.settingsText->skippedRows();
-    const QStringList refused = m_dialogs.settingsText->refusedRows();
-    // Each value that was not taken is named, so that none is lost without a word.
-    if (!refused.isEmpty()) {
-        showErrorMessage(
-            tr("%n imported value(s) not taken, the parameters keep their values:", nullptr, refused.size())
-                + QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
-            MessageKind::Warning);
+    const ExportSettings::ImportReport report = text.importReport(QFileInfo(fileName).fileName());
+    if (report.imported) {
+        updateTrans();
+        // The pages show the imported values at once, not at the next refresh.
+        updateView();
     }
-    QString status = tr("Settings imported.");
-    if (skipped > 0)
-        status += QLatin1Char(' ') + tr("%n row(s) could not be applied.", nullptr, skipped);
-    if (!refused.isEmpty())
-        status += QLatin1Char(' ') + tr("%n value(s) not taken.", nullptr, refused.size());
-    setStatusText(status);
-    return true;
+    if (!report.message.isEmpty())
+        showErrorMessage(report.message, MessageKind::Warning);
+    setStatusText(report.status);
+    return report.imported;
 }

@@ -425,6 +425,16 @@ void MainWindow::write(QList<WriteDialog::Commands> commands)
     if (!skipped.isEmpty())
         lines << tr("Skipped (not in the package, or the link was lost): %1.").arg(skipped.join(QStringLiteral(", ")));
     m_write.summary = tr("Write to relay finished. %1").arg(lines.join(QLatin1Char(' ')));
+    // Settings written from a values file that lacks some leave those as the relay has them: said, by name.
+    if (settings) {
+        const QStringList missing = m_settingsPackage->missingSettings();
+        if (!missing.isEmpty()) {
+            m_write.summary += QLatin1Char('\n')
+                + tr("The package holds no value for %n setting(s) of the relay, so they were not sent:", nullptr,
+                    missing.size())
+                + QLatin1Char('\n') + listedNames(missing);
+        }
+    }
     showErrorMessage(m_write.summary, failed.isEmpty() && !linkLost ? MessageKind::Warning : MessageKind::Critical);
     // A lost link may not have taken the window offline yet: no question for a relay that is gone.
     if (settings && !linkLost && isOnline())

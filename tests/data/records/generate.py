@@ -27,7 +27,20 @@ in these forms:
   extremes.cfg/.dat      1999 layout, FLOAT32, 60 samples of IA (+inf at sample 11, -inf at 21) and UA
                          (+-3.4e38), with the digital TRIP
   timecode.cfg/.dat      2013 layout, ASCII, started 15/01/2024 12:00:00.000 with the time code +2h
+  cyrillic.cfg/.dat      1999 layout, ASCII, revision year 2000, station, device, channel and circuit
+                         names in Windows-1251, as a Russian terminal writes them
+  chinese.cfg/.dat       1999 layout, ASCII, station, channel and circuit names in GB18030
+  dosend.cfg/.dat        1999 layout, ASCII, the sample file ending in a DOS end-of-file byte (0x1A)
+                         after its last line
+  emptyrates.cfg/.dat    1999 layout, ASCII, 200 samples at 4000 per second and 100 at 1000, the rate
+                         count 5 filled with three more lines that end at the same sample 300, the
+                         time stamps counted in microseconds in 16 bits (they wrap at sample 216)
+  multirate.cfg/.dat     1999 layout, BINARY, rates 1000/100/1000/100 per second (40, 5, 40 and 5
+                         samples), the recorder's stamps telling of a gap of 30 ms before the second
+                         burst of 1000 per second (sample 46 at 120 ms, where the rates give 90 ms)
   relay.txt              the relay's comma-separated text recording of two channels
+  legacy.txt             the same recording with its names in Windows-1251 and a DOS end-of-file byte
+                         after the last line, a seed of the text recording reader's fuzz target
   fuzz/*.seed            each record's .cfg and .dat joined by a line "@@DAT@@", the seeds of the
                          COMTRADE reader's fuzz target, with two records of absurd numbers and two
                          of channel counts that the sample file cannot hold (100,000 channels
@@ -224,8 +237,54 @@ WIDE = "\r\n".join(["FEEDER 7,KX-REC", "1001,1A,1000D", "1,IA,A,Line 1,A,1,0,0,-
                     + ["50", "1", "1000,1", "02/01/24,10:15:30.000000", "02/01/24,10:15:30.000000", "ASCII"]) + "\r\n"
 seed("widecounts", WIDE.encode(), b"\n" * 2048 + b"1,0,5,1,0\n")
 
+# Names in the encodings of the recorders' countries; a Russian terminal also writes the year 2000.
+CYRILLIC = cfg(1999, "ASCII", "\u041f\u043e\u0434\u0441\u0442\u0430\u043d\u0446\u0438\u044f 7", "\u0422\u043e\u043a A",
+               "\u041b\u0438\u043d\u0438\u044f 1").replace("KX-REC,1999", "\u0422\u0435\u0440\u043c\u0438\u043d\u0430\u043b,2000")
+record("cyrillic", CYRILLIC, ascii_dat(), "cp1251")
+record("chinese", cfg(1999, "ASCII", "\u53d8\u7535\u7ad9 7", "\u7535\u6d41A", "\u7ebf\u8def1"), ascii_dat(), "gb18030")
+
+# A DOS program's end-of-file byte after the last line.
+record("dosend", cfg(1999, "ASCII"), ascii_dat() + "\x1a")
+
+# Rate lines filled up to the rate count by repeating the last end sample, and stamps that wrap.
+EMPTY_RATES = [(4000, 200), (1000, 300), (1000, 300), (1000, 300), (1000, 300)]
+EMPTY_TIMES = [j * 0.25 for j in range(200)] + [49.75 + (j - 199) for j in range(200, 300)]
+EMPTY_STAMPS = [round(t * 1000) % 65536 for t in EMPTY_TIMES]
+assert EMPTY_STAMPS[215] < EMPTY_STAMPS[214]
+EMPTY_CFG = "\r\n".join(
+    ["SUBSTATION 2,OTHER-REC,1999", "2,1A,1D", "1,IA,A,Bay 3,A,0.01,0,0,-32767,32767,400,1,S", "1,TRIP,,Bay 3,0",
+     "50", str(len(EMPTY_RATES))] + ["%d,%d" % r for r in EMPTY_RATES]
+    + ["01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.020000", "ASCII", "1"]) + "\r\n"
+record("emptyrates", EMPTY_CFG,
+       "".join("%d,%d,%d,%d\r\n" % (j + 1, EMPTY_STAMPS[j], round(1000 * math.cos(2 * math.pi * 50 * EMPTY_TIMES[j] / 1000)),
+                                   1 if j >= 150 else 0) for j in range(300)))
+
+# Bursts at 1000 per second with slow stretches at 100 between them; the recorder paused 30 ms
+# before the second burst and says so only in its stamps.
+MULTI_RATES = [(1000, 40), (100, 45), (1000, 85), (100, 90)]
+MULTI_TIMES = [float(j) for j in range(40)] + [39.0 + 10 * (j - 39) for j in range(40, 45)] \
+    + [120.0 + (j - 45) for j in range(45, 85)] + [159.0 + 10 * (j - 84) for j in range(85, 90)]
+MULTI_CFG = "\r\n".join(
+    ["SUBSTATION 2,OTHER-REC,1999", "2,1A,1D", "1,IA,A,Bay 3,A,0.01,0,0,-32767,32767,400,1,S", "1,TRIP,,Bay 3,0",
+     "50", str(len(MULTI_RATES))] + ["%d,%d" % r for r in MULTI_RATES]
+    + ["01/02/2024,10:15:30.000000", "01/02/2024,10:15:30.120000", "BINARY", "1"]) + "\r\n"
+
+
+def multi_dat():
+    out = bytearray()
+    for j, t in enumerate(MULTI_TIMES):
+        out += struct.pack("<II", j + 1, round(t * 1000))
+        out += struct.pack("<h", round(1000 * math.cos(2 * math.pi * 50 * t / 1000)))
+        out += struct.pack("<H", 1 if t >= 120 else 0)
+    return bytes(out)
+
+
+record("multirate", MULTI_CFG, multi_dat())
+
 txt = ["#IA[A],UB[kV]"]
 for j in range(8):
     ms = j * 250
     txt.append("01/02/2024-10:00:%02d:%03d,%.1f,%.2f" % (ms // 1000, ms % 1000, 12.6 + j, 0.4 * j))
 write("relay.txt", "\r\n".join(txt) + "\r\n")
+legacy = ["#\u0422\u043e\u043a[A],\u041d\u0430\u043f\u0440[kV]"] + txt[1:]
+write("legacy.txt", "\r\n".join(legacy) + "\r\n\x1a", "cp1251")

@@ -110,6 +110,7 @@ private slots:
     void hugeChunkIndexIsRefused();
     void multiPartText();
     void handleZeroIsNeverAsked();
+    void handlesBeyondANarrowRelayAreNeverSent();
     void recorderLineAndLag();
     void hostileRelay();
     void hostility_data();
@@ -133,6 +134,8 @@ private:
     QThread *m_thread = nullptr;
     DataThread *m_worker = nullptr;
     Recorder *m_rec = nullptr;
+    // A parameter set of a test's own, for the worker until cleanup.
+    std::unique_ptr<ParamDatabase> m_ownDb;
 };
 
 void tst_DataThread::initTestCase()
@@ -177,6 +180,7 @@ void tst_DataThread::cleanup()
     delete m_rec;
     m_rec = nullptr;
     m_relay.reset();
+    m_ownDb.reset();
 }
 
 bool tst_DataThread::connectWorker(quint16 port)
@@ -1451,6 +1455,84 @@ void tst_DataThread::multiPartText()
     Q_UNUSED(other)
     // All five parts (16 characters and the closing empty position) went out in one read by handle.
     QCOMPARE(qFromLittleEndian<qint32>(m_relay->requests(1).last().constData() + 8), 5);
+}
+
+// A relay of 16-bit handles beside a parameter set with a handle above 65535: cut to 16 bits it would be
+// handle 4464, another parameter's. Neither a write nor a read of it is ever sent; each is refused by name.
+void tst_DataThread::handlesBeyondANarrowRelayAreNeverSent()
+{
+    QFile sample(kxTestData("/relay/parameters.txt"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QString params = m_dir.filePath(QStringLiteral("wideparameters.txt"));
+    QFile wide(params);
+    QVERIFY(wide.open(QIODevice::WriteOnly));
+    wide.write(sample.readAll() + "FAR_SETTING|70000|-|TXT_4|INT32|0|0|100|1|RW|CONFIG|-|-|-|0|-|1\n");
+    wide.close();
+    m_ownDb = std::make_unique<ParamDatabase>();
+    QCOMPARE(m_ownDb->loadParameterFile(params), 0);
+    const db_param_handle_t far = m_ownDb->handleByName(QStringLiteral("FAR_SETTING"));
+    QCOMPARE(far, db_param_handle_t(70000));
+    ParamDatabase *db = m_ownDb.get();
+    inWorker([&] { m_worker->setParamDatabase(db); });
+    QVERIFY(m_relay->loadParameters(params));
+    m_relay->setCapabilities({4, 5, 3, 71, 1, 0, 0});
+    QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    QVERIFY(connectWorker());
+    QVERIFY(!deviceCapabilities().handles32);
+    const db_param_handle_t ct = db->handleByName(QStringLiteral("CT_PRI"));
+    const db_param_handle_t vt = db->handleByName(QStringLiteral("VT_PRI"));
+    m_rec->errors.clear();
+    m_relay->clearRequests();
+
+    // A write of it sends nothing, also of a parameter written with it; one without it goes.
+    QList<QList<db_param_handle_t>> ended;
+    connect(m_worker, &DataThread::writeEnded, m_rec, [&](const QList<db_param_handle_t> &h) { ended << h; });
+    inWorker([&] { m_worker->writeValues({far}, {QStringLiteral("5")}, false); });
+    inWorker([&] { m_worker->writeValues({ct, far}, {QStringLiteral("600"), QStringLiteral("5")}, false); });
+    QCOMPARE(m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 0);
+    QTRY_COMPARE(m_rec->errors.size(), 2);
+    for (const QString &error : qAsConst(m_rec->errors)) {
+        QVERIFY2(error.startsWith(QStringLiteral("Not written to the relay: FAR_SETTING (handle 70000).")),
+            qPrintable(error));
+    }
+    // Their fields' sending marks end.
+    QTRY_COMPARE(ended.size(), 2);
+    QVERIFY(ended.last().contains(far));
+    inWorker([&] { m_worker->writeValues({ct}, {QStringLiteral("600")}, false); });
+    const QList<QByteArray> writes = m_relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE);
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(qFromLittleEndian<quint16>(writes.first().constData() + 16), quint16(ct));
+    QCOMPARE(m_relay->value(ct), db->parseValue(ct, QStringLiteral("600")));
+
+    // A read asks the relay for the others only; the value of it stands in as one not given.
+    m_rec->errors.clear();
+    m_relay->clearRequests();
+    QList<db_param_value_t> values;
+    inWorker([&] { values = m_worker->readParamValues({ct, far, vt}); });
+    QCOMPARE(values.size(), 3);
+    QCOMPARE(values.at(0).raw, m_relay->value(ct));
+    QCOMPARE(values.at(1).error, -1);
+    QCOMPARE(values.at(1).raw, 0xFFFFFFFFu);
+    QCOMPARE(values.at(2).raw, m_relay->value(vt));
+    const QList<QByteArray> reads = m_relay->requests(TUNEDESK_REQ_READ_BY_HANDLE);
+    QCOMPARE(reads.size(), 1);
+    QCOMPARE(SimRelay::readHandles(reads.first()), (QList<quint32> {ct, vt}));
+    QTRY_COMPARE(m_rec->errors.size(), 1);
+    QVERIFY2(m_rec->errors.first().startsWith(QStringLiteral("Not read from the relay: FAR_SETTING (handle 70000).")),
+        qPrintable(m_rec->errors.first()));
+    // Said once a link: the polls ask again and again.
+    QList<QString> texts;
+    inWorker([&] { texts = m_worker->readValues(QList<db_param_handle_t> {far}); });
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(m_relay->requests(TUNEDESK_REQ_READ_BY_HANDLE).size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(m_rec->errors.size(), 1);
+    // A fresh read of it fails as a whole rather than pass the stand-in off as the relay's value.
+    QList<QList<QString>> fresh;
+    connect(m_worker, &DataThread::freshValuesRead, m_rec, [&](QList<QString> v) { fresh << v; });
+    inWorker([&] { m_worker->readFreshValues(QList<db_param_handle_t> {ct, far}); });
+    QTRY_COMPARE(fresh.size(), 1);
+    QVERIFY(fresh.first().isEmpty());
 }
 
 void tst_DataThread::handleZeroIsNeverAsked()

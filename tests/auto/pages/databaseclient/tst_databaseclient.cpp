@@ -504,6 +504,63 @@ private slots:
         QCOMPARE(line(QString::fromLatin1(name)), saved);
     }
 
+    // A value nobody edited is saved exactly as held, also one its parameter cannot hold: made into
+    // another form it would be a valid value nobody typed, and would reach the relay.
+    void heldValuesAreSavedAsHeld_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("held");
+        // clang-format off
+        QTest::newRow("point in a whole number") << QByteArray("CT_PRI") << "1.";
+        QTest::newRow("decimal comma") << QByteArray("VT_PRI") << "20,5";
+        QTest::newRow("whole, outside the limits") << QByteArray("OC1_PICKUP_1") << "999";
+        QTest::newRow("comma, two decimals") << QByteArray("CB_OPEN_PULSE") << "1,5";
+        QTest::newRow("beyond a float") << QByteArray("VT_SEC") << "99999999999999999999";
+        QTest::newRow("valid, another form") << QByteArray("OC1_DELAY_1") << "0.1";
+        QTest::newRow("zeros") << QByteArray("TCP_PORT") << "0080";
+        // clang-format on
+    }
+    void heldValuesAreSavedAsHeld()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, held);
+        const QString key = QString::fromLatin1(name);
+        QStringList valueLines = lines(sampleValues());
+        const int at = valueLines.indexOf(QRegularExpression("^" + key + " .*"));
+        QVERIFY(at > 0);
+        valueLines[at] = key + ' ' + held;
+        QVERIFY(writeValues(valueLines));
+        QVERIFY(m_cache->loadValuesFile());
+        m_cache->writeValue(h("DR_PRETRIG"), "35");
+        for (int save = 0; save < 2; ++save) {
+            QVERIFY(m_cache->saveValuesFile());
+            QCOMPARE(line(key), key + ' ' + held);
+            QCOMPARE(line("DR_PRETRIG"), QString("DR_PRETRIG 35"));
+        }
+        QVERIFY(m_cache->loadValuesFile());
+        QCOMPARE(cached(name.constData()), held);
+        QVERIFY(m_cache->saveValuesFile());
+        QCOMPARE(line(key), key + ' ' + held);
+    }
+
+    // What is typed goes in its parameter's own form, on every later save too; a relay's values as they came.
+    void editedValuesKeepTheirOwnForm()
+    {
+        QVERIFY(m_cache->loadValuesFile());
+        m_cache->writeValue(h("VT_PRI"), "21");
+        QVERIFY(m_cache->saveValuesFile());
+        QCOMPARE(line("VT_PRI"), QString("VT_PRI 21.0"));
+        QVERIFY(m_cache->saveValuesFile());
+        QCOMPARE(line("VT_PRI"), QString("VT_PRI 21.0"));
+        // Typed back to the text first held: still an edit since the file was written.
+        m_cache->writeValue(h("VT_PRI"), "20");
+        QVERIFY(m_cache->saveValuesFile());
+        QCOMPARE(line("VT_PRI"), QString("VT_PRI 20.0"));
+        m_cache->takeRelayValues({h("OC1_DELAY_1")}, {"0.3"});
+        QVERIFY(m_cache->saveValuesFile());
+        QCOMPARE(line("OC1_DELAY_1"), QString("OC1_DELAY_1 0.3"));
+    }
+
     // The pages' changed marks follow the package file: a value differs from it until the package is
     // saved, and a difference only of form is none.
     void changesAreMeasuredFromThePackageFile_data()
@@ -670,6 +727,26 @@ private slots:
         QCOMPARE(m_host->statusTexts, QStringList({"SG copy complete."}));
         QVERIFY(m_cache->isChanged(h("OC1_PICKUP_2")));
         QVERIFY(!m_cache->isChanged(h("OC1_PICKUP_3")));
+    }
+
+    // A copy of a held value is saved as its source holds it: one its parameter cannot hold does not come
+    // out of the copy and a save as a valid one nobody typed.
+    void copiedValuesAreSavedAsCopied()
+    {
+        QStringList valueLines = lines(sampleValues());
+        const int at = valueLines.indexOf("OC1_PICKUP_1 1.20");
+        QVERIFY(at > 0);
+        valueLines[at] = "OC1_PICKUP_1 1,5";
+        QVERIFY(writeValues(valueLines));
+        QVERIFY(m_cache->loadValuesFile());
+        m_cache->writeValue(h("OC1_DELAY_1"), "0.1");
+        m_cache->copySG(1, 2);
+        QCOMPARE(cached("OC1_PICKUP_2"), QString("1,5"));
+        QVERIFY(m_cache->saveValuesFile());
+        QCOMPARE(line("OC1_PICKUP_2"), QString("OC1_PICKUP_2 1,5"));
+        // A typed one is copied as typed.
+        QCOMPARE(line("OC1_DELAY_2"), QString("OC1_DELAY_2 0.100"));
+        QCOMPARE(line("OC1_DELAY_1"), QString("OC1_DELAY_1 0.100"));
     }
 
     void copyToAMissingGroupChangesNothing()

@@ -549,6 +549,75 @@ private slots:
         QVERIFY(!row(name8.constData(), valid)->findChild<QLabel *>("invalidValueLabel"));
     }
 
+    // Escape gives up what was typed: the field shows the value that stands, and neither Escape nor
+    // leaving the field afterwards writes anything; Return on the field as it stands writes nothing.
+    void escapeAndAnUnchangedReturnWriteNothing_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("offline") << false;
+        QTest::newRow("live edit") << true;
+    }
+    void escapeAndAnUnchangedReturnWriteNothing()
+    {
+        QFETCH(bool, live);
+        LabelItem *r = row("DR_PRETRIG", "15");
+        QApplication::setActiveWindow(r);
+        m_host->liveEdit = live;
+        // Another text in the cache than the row shows: any write would be seen.
+        m_host->cache->setCurrentValue(int(m_host->h("DR_PRETRIG")), "25");
+        r->lineEdit()->setFocus();
+        r->lineEdit()->selectAll();
+        QTest::keyClicks(r->lineEdit(), "35");
+        QTest::keyClick(r->lineEdit(), Qt::Key_Escape);
+        QCOMPARE(r->lineEditText(), QString("15"));
+        QVERIFY(r->noticeText().isEmpty());
+        QVERIFY(r->areUpdatesEnabled());
+        QVERIFY(!r->isWritePaused());
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(r->lineEdit(), &out);
+        QCOMPARE(cached("DR_PRETRIG"), QString("25"));
+        QVERIFY(!marked(r));
+        QTest::keyClick(r->lineEdit(), Qt::Key_Return);
+        QCOMPARE(cached("DR_PRETRIG"), QString("25"));
+        QVERIFY(!r->isWritePaused());
+        // What is typed then goes as before.
+        typeAndReturn(r, "40");
+        QCOMPARE(cached("DR_PRETRIG"), QString("40"));
+    }
+
+    // A note on a held value that its parameter cannot hold goes as soon as a valid value is chosen.
+    void heldValueNoteGoesWithAValidChoice_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("option") << "NOM_FREQ" << "7" << "60 Hz" << "1";
+        QTest::newRow("number") << "CB_OPEN_PULSE" << "-5" << "1.50" << "1.50";
+    }
+    void heldValueNoteGoesWithAValidChoice()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, held);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        const QByteArray name8 = name.toLatin1();
+        LabelItem *r = row(name8.constData(), held);
+        auto *label = r->findChild<QLabel *>("invalidValueLabel");
+        QVERIFY(label && label->isVisible());
+        if (QComboBox *box = r->comboBox())
+            box->setCurrentIndex(box->findText(chosen));
+        else
+            typeAndReturn(r, chosen);
+        QCOMPARE(cached(name8.constData()), written);
+        QVERIFY(r->storedValueProblem().isEmpty());
+        QVERIFY(!label->isVisible());
+        if (QComboBox *box = r->comboBox()) {
+            QCOMPARE(box->currentText(), chosen);
+            QCOMPARE(box->findText(held + " (not an option)"), -1);
+        }
+    }
+
     void addressShowsWithoutGaps()
     {
         // The field shows the address as it reads, with no blank places for unused digits, and
@@ -1017,6 +1086,51 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(relay->valueText("CT_PRI"), QString("1200"), 10000);
         QCOMPARE(relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 1);
         QVERIFY(before != "1200");
+        qDeleteAll(m_rows);
+        m_rows.clear();
+    }
+
+    // In live edit the relay gets only what was typed and taken: nothing on Escape, on leaving the field
+    // after it, or on Return with the value that stands; a refusal echoes the typed text as it was typed.
+    void liveEditSendsNothingUntaken()
+    {
+        onlinetest::Online o;
+        QVERIFY(o.start(*m_ca));
+        QVERIFY(o.connect());
+        MainWindow *w = o.window.get();
+        SimRelay *relay = o.relay.get();
+        w->live().liveEdit = true;
+        LabelItem *vt = row("VT_PRI", QString(), QString(), w);
+        QApplication::setActiveWindow(vt);
+        const QString shown = vt->lineEditText();
+        const QString held = relay->valueText("VT_PRI");
+        relay->clearRequests();
+
+        vt->lineEdit()->setFocus();
+        vt->lineEdit()->selectAll();
+        QTest::keyClicks(vt->lineEdit(), "1.200,5");
+        QCOMPARE(vt->lineEditText(), QString("1.200,5"));
+        QTest::keyClick(vt->lineEdit(), Qt::Key_Return);
+        QCOMPARE(vt->lineEditText(), shown);
+        QVERIFY2(vt->noticeText().contains("\"1.200,5\" is not a number: not written"), qPrintable(vt->noticeText()));
+        QVERIFY(!vt->noticeText().contains("1.200.5"));
+
+        vt->lineEdit()->selectAll();
+        QTest::keyClicks(vt->lineEdit(), "33.5");
+        QTest::keyClick(vt->lineEdit(), Qt::Key_Escape);
+        QCOMPARE(vt->lineEditText(), shown);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(vt->lineEdit(), &out);
+        vt->lineEdit()->setFocus();
+        QTest::keyClick(vt->lineEdit(), Qt::Key_Return);
+        QTest::qWait(300);
+        QCOMPARE(relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 0);
+        QCOMPARE(relay->valueText("VT_PRI"), held);
+
+        // A value typed and taken goes, once.
+        typeAndReturn(vt, "33.5");
+        QTRY_COMPARE_WITH_TIMEOUT(relay->valueText("VT_PRI"), QString("33.5"), 10000);
+        QCOMPARE(relay->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 1);
         qDeleteAll(m_rows);
         m_rows.clear();
     }

@@ -112,6 +112,8 @@ private slots:
         QTest::newRow("decimal point") << 0 << "150.6";
         QTest::newRow("too many decimals") << 2 << "1.255";
         QTest::newRow("letters") << 2 << "1x";
+        // A comma after a point is no decimal comma: it stays, so that the refusal shows what was typed.
+        QTest::newRow("group point, decimal comma") << 2 << "1.200,5";
     }
     void noNumberIsKeptAndRefused()
     {

@@ -272,23 +272,38 @@ private slots:
     {
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("skipped");
-        QTest::newRow("no number") << "x3\tNOM_FREQ\t1\n" << 1;
-        QTest::newRow("unknown name") << "3\tNOM_FREQUENCY\t1\n" << 1;
-        QTest::newRow("the cache's own first entry") << "0\tCRC\t1\n" << 1;
-        QTest::newRow("two fields") << "3\tNOM_FREQ\n" << 1;
-        QTest::newRow("one field") << "3\n" << 1;
-        QTest::newRow("Id beyond the cache, known name") << "70000\tNOM_FREQ\t1\n" << 0;
-        QTest::newRow("Id of another parameter") << "4\tNOM_FREQ\t1\n" << 0;
-        QTest::newRow("short logic and gate rows") << "#Logic script:\nX\tNOT\n#Logic details\n96\n#Notes\n1\t2\n" << 3;
+        // Each row passed over, as the import names it.
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("no number") << "x3\tNOM_FREQ\t1\n" << 1
+                                   << QStringList {"NOM_FREQ (line 2): the Id \"x3\" is no number"};
+        QTest::newRow("unknown name") << "3\tNOM_FREQUENCY\t1\n" << 1
+                                      << QStringList {"NOM_FREQUENCY (line 2): the open settings file has no such "
+                                                      "parameter"};
+        QTest::newRow("the cache's own first entry")
+            << "0\tCRC\t1\n" << 1 << QStringList {"CRC (line 2): the open settings file has no such parameter"};
+        QTest::newRow("two fields") << "3\tNOM_FREQ\n" << 1
+                                    << QStringList {"NOM_FREQ (line 2): a row of 2 field(s), this part of the file "
+                                                    "needs 3"};
+        QTest::newRow("one field") << "3\n" << 1
+                                   << QStringList {"line 2: a row of 1 field(s), this part of the file needs 3"};
+        QTest::newRow("Id beyond the cache, known name") << "70000\tNOM_FREQ\t1\n" << 0 << QStringList();
+        QTest::newRow("Id of another parameter") << "4\tNOM_FREQ\t1\n" << 0 << QStringList();
+        QTest::newRow("short logic and gate rows")
+            << "#Logic script:\nX\tNOT\n#Logic details\n96\n#Notes\n1\t2\n" << 3
+            << QStringList {"line 3: a row of 2 field(s), this part of the file needs 3",
+                   "line 5: a row of 1 field(s), this part of the file needs 2",
+                   "line 7: a note row has 2 field(s) of its 3"};
     }
     void badRows()
     {
         QFETCH(QString, rows);
         QFETCH(int, skipped);
+        QFETCH(QStringList, named);
         QVERIFY(load("export"));
         const QList<QString> before = host->cache->currentValues();
         tool->importText(Header + rows);
         QCOMPARE(tool->skippedRows(), skipped);
+        QCOMPARE(tool->notAppliedRows(), named);
         QCOMPARE(host->cache->currentValues().at(0), before.at(0));
         QList<QString> changed = host->cache->currentValues();
         if (skipped == 0)
@@ -470,8 +485,15 @@ private slots:
         bytes.replace("X\tOR\tA\tB\tC\n", "Y\tNOT\tX\t\n");
         bytes.insert(Header.size(), "abc\tNOM_FREQ\t0\n3\tNO_SUCH\t0\n");
         QVERIFY(writeAll(work("changed.txt"), bytes));
+        int named = window.dialogs().errorHistory->messageCount();
         QVERIFY(window.importSettingsFrom(work("changed.txt")));
         QCOMPARE(bar->currentMessage(), QString("Settings imported. 2 row(s) could not be applied."));
+        // Each row that was passed over is named.
+        QCOMPARE(window.dialogs().errorHistory->messageCount(), named + 1);
+        QCOMPARE(window.dialogs().errorHistory->messageAt(named),
+            QString("2 row(s) of the imported file were not applied, their parameters keep their values:\n"
+                    "NOM_FREQ (line 2): the Id \"abc\" is no number\n"
+                    "NO_SUCH (line 3): the open settings file has no such parameter"));
         QCOMPARE(readAll(work("logic.txt")), QByteArray("#Logic script:\nY=NOT(X)\n"));
         QCOMPARE(readAll(work("logicdetails.txt")), QByteArray("96@48\n#Notes\n"));
 
@@ -489,6 +511,24 @@ private slots:
         QVERIFY(!window.importSettingsFrom(work("missing.txt")));
         QCOMPARE(window.dialogs().errorHistory->messageCount(), before + 2);
         QVERIFY(window.dialogs().errorHistory->messageAt(before + 1).contains("Could not import settings."));
+
+        // A file of which no row could be applied imported nothing, and says so with every row.
+        QVERIFY(writeAll(work("refused.txt"), (Header + "8\tOC_PICKUP\t999\n3\tNOM_FREQ\t7\n4\tNO_SUCH\t1\n").toUtf8()));
+        before = window.dialogs().errorHistory->messageCount();
+        QVERIFY(!window.importSettingsFrom(work("refused.txt")));
+        QCOMPARE(bar->currentMessage(), QString("No settings imported."));
+        QCOMPARE(window.dialogs().errorHistory->messageCount(), before + 1);
+        QCOMPARE(window.dialogs().errorHistory->messageAt(before),
+            QString("Settings not imported: none of the 3 row(s) of refused.txt could be applied:\n"
+                    "OC_PICKUP (line 2): 999 is outside the limits 0.00 ... 1.00\n"
+                    "NOM_FREQ (line 3): 7 is not one of the parameter's options\n"
+                    "NO_SUCH (line 4): the open settings file has no such parameter"));
+        QCOMPARE(window.databaseClient()->currentValues().at(8), QString("0.50"));
+        // Nor one without rows.
+        QVERIFY(writeAll(work("empty.txt"), Header.toUtf8()));
+        QVERIFY(!window.importSettingsFrom(work("empty.txt")));
+        QCOMPARE(bar->currentMessage(), QString("No settings imported."));
+        QVERIFY(window.dialogs().errorHistory->messageAt(before + 1).contains("empty.txt holds no settings"));
         window.dialogs().errorHistory->hide();
     }
 

@@ -83,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("the cache changed size or its first entry");
     if (s.tool.skippedRows() > text.count(QLatin1Char('\n')) + 1)
         fail("more rows skipped than there are");
+    // Every row not applied is named once, passed over or refused.
+    if (s.tool.notAppliedRows().size() != s.tool.skippedRows() + s.tool.refusedRows().size())
+        fail("a row not applied is not named");
+    if (s.tool.appliedRows() + s.tool.notAppliedRows().size() > text.count(QLatin1Char('\n')) + 1)
+        fail("more rows applied or named than there are");
 
     // What the import left exports and imports back to the same exported values.
     const QList<QString> first = s.host.cache->currentValues();

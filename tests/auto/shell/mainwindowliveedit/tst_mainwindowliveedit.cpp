@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -447,6 +448,39 @@ private slots:
         QVERIFY(shelltest::waitFor(
             [&] { return w->live().allowed == sameCrc && !sameCrc == w->indicators().liveEditSwitch->isHidden(); }));
         QCOMPARE(w->indicators().liveEditNotAllowed->isHidden(), sameCrc);
+    }
+
+    // An import in live edit would change only the values held here until the next poll, and write
+    // nothing: it is refused with the way to do it, and nothing reaches the relay or the cache.
+    void importInLiveEditIsRefused()
+    {
+        MainWindow *w = window();
+        const QString file = workDirectory() + "/settings.txt";
+        QVERIFY(pagestest::writeAll(file, "#Id\tName\tValue\n" + QByteArray::number(h("CT_PRI")) + "\tCT_PRI\t600\n"));
+        QVERIFY(connectOnline());
+        switchLiveEdit(true);
+        QVERIFY(w->live().liveEdit);
+        relay()->clearRequests();
+        const int before = history().size();
+        QVERIFY(!w->importSettingsFrom(file));
+        QCOMPARE(history().size(), before + 1);
+        QVERIFY2(history().last().contains("Settings not imported: Live Edit is on")
+                && history().last().contains("Turn Live Edit off first"),
+            qPrintable(history().last()));
+        QVERIFY(!w->statusBar()->currentMessage().contains("imported."));
+        QCOMPARE(w->databaseClient()->values({h("CT_PRI")}), QList<QString> {"400"});
+        QTest::qWait(500);
+        QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_BY_HANDLE).size(), 0);
+        QCOMPARE(relay()->requests(TUNEDESK_REQ_WRITE_BY_NAME).size(), 0);
+        // The command itself asks for no file then.
+        w->form()->actionImport_settings->trigger();
+        QCOMPARE(history().size(), before + 2);
+        // Off, the file is imported into the settings file.
+        w->indicators().liveEditSwitch->setChecked(false);
+        QVERIFY(!w->live().liveEdit);
+        QVERIFY(w->importSettingsFrom(file));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Settings imported."));
+        QCOMPARE(w->databaseClient()->values({h("CT_PRI")}), QList<QString> {"600"});
     }
 
     void switchingOffClearsThePollSet()

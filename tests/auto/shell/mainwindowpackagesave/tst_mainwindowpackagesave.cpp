@@ -94,6 +94,39 @@ private slots:
         QCOMPARE(w->databaseClient()->currentValues().value(int(handle)), QString("25"));
     }
 
+    // Values the program marks as none of their parameters' survive a save of another change exactly as
+    // held: reopened, they are still named and marked, and a write to the relay would still refuse them.
+    void heldValuesSurviveASaveAsHeld()
+    {
+        QByteArray values = readFile(relayFile("values.txt"));
+        const auto set = [&values](const QByteArray &name, const QByteArray &value) {
+            const int at = values.indexOf("\n" + name + " ");
+            const int end = values.indexOf('\n', at + 1);
+            values = values.left(at + 1) + name + " " + value + values.mid(end);
+        };
+        set("CT_PRI", "1.");
+        set("VT_PRI", "20,5");
+        set("OC1_PICKUP_1", "999");
+        QVERIFY(makePackage(path("held.kxs"), {{"values.txt", values}}));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, path("held.kxs")), 0);
+        QCOMPARE(w->package()->invalidStoredValues().size(), 3);
+        w->databaseClient()->writeValue(w->paramDatabase().handleByName("DR_PRETRIG"), "35");
+        QVERIFY(w->showFileDialogSave());
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Saved!"));
+        const QByteArray saved = readFile(workDirectory() + "/values.txt");
+        for (const char *line : {"\nCT_PRI 1.\n", "\nVT_PRI 20,5\n", "\nOC1_PICKUP_1 999\n", "\nDR_PRETRIG 35\n"})
+            QVERIFY2(saved.contains(line), line);
+        QVERIFY(w->closeFile(false));
+        QCOMPARE(openAndWait(*w, path("held.kxs")), 0);
+        const QStringList invalid = w->package()->invalidStoredValues();
+        QCOMPARE(invalid.size(), 3);
+        for (const char *name : {"CT_PRI: ", "VT_PRI: ", "OC1_PICKUP_1: "})
+            QVERIFY2(anyContains(invalid, name), name);
+        QVERIFY(anyContains(historyRows(*w), "3 value(s) of held.kxs are not valid values of their parameters"));
+        QCOMPARE(w->databaseClient()->values({w->paramDatabase().handleByName("DR_PRETRIG")}), QList<QString> {"35"});
+    }
+
     // Two windows on one package: a save asks before it replaces what the other saved meanwhile.
     void saveOverAnotherSaveAsks()
     {

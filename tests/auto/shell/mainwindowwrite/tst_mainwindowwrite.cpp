@@ -318,6 +318,38 @@ private slots:
         QCOMPARE(history().filter(summary).size(), 1);
     }
 
+    // A values file that gives only some of the relay's settings sends those; the summary says how many
+    // settings were not sent for want of a value, and names them (the first twenty, then a count).
+    void settingsWithoutAValueAreNamed()
+    {
+        QVERIFY(openOnline());
+        const QByteArray full = pagestest::readAll(workDirectory() + "/values.txt");
+        int at = 0;
+        const int lines = 543;
+        for (int i = 0; i < lines; ++i)
+            at = full.indexOf('\n', at) + 1;
+        QVERIFY(pagestest::writeAll(workDirectory() + "/values.txt", full.left(at)));
+        QVERIFY(w()->databaseClient()->loadValuesFile());
+        // The relay's settings beyond the file's last line, in handle order.
+        ParamDatabase &db = w()->paramDatabase();
+        QStringList missing;
+        for (db_param_handle_t handle = lines; handle <= db.highestHandle(); ++handle) {
+            const db_param_desc_t *desc = nullptr;
+            if (db.descriptor(handle, desc) == 0 && desc && desc->handle == handle && desc->access() != 0)
+                missing << db.nameOf(handle);
+        }
+        QVERIFY(missing.size() > 20);
+        w()->write({WriteDialog::WriteSettings});
+        QCOMPARE(relay()->settingsWrites(), 1);
+        QCOMPARE(relay()->receivedFile("values.txt").count('\n'), lines);
+        const QString summary = w()->relayWrite().summary;
+        QCOMPARE(summary,
+            "Write to relay finished. Written: settings.\nThe package holds no value for "
+                + QString::number(missing.size()) + " setting(s) of the relay, so they were not sent:\n"
+                + missing.mid(0, 20).join('\n') + "\n... and " + QString::number(missing.size() - 20) + " more.");
+        QCOMPARE(history().filter(summary).size(), 1);
+    }
+
     void silentRelayEndsTheWait()
     {
         QVERIFY(openOnline());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtEndian>
 #include <QtTest>
 
@@ -112,6 +113,19 @@ struct LargeRecord
     }
 };
 
+// A BINARY record of one analog and one status channel (multirate.cfg) as ASCII samples.
+QByteArray asciiOfBinary(const QByteArray &bin)
+{
+    QByteArray out;
+    for (int at = 0; at + 12 <= bin.size(); at += 12) {
+        const auto *r = reinterpret_cast<const uchar *>(bin.constData() + at);
+        out += QByteArray::number(qFromLittleEndian<quint32>(r)) + ',' + QByteArray::number(qFromLittleEndian<quint32>(r + 4))
+            + ',' + QByteArray::number(qFromLittleEndian<qint16>(r + 8)) + ','
+            + QByteArray::number(qFromLittleEndian<quint16>(r + 10)) + "\r\n";
+    }
+    return out;
+}
+
 } // namespace
 
 class tst_CFGProperties : public QObject
@@ -139,6 +153,16 @@ private slots:
     void numbersOutOfRange();
     void malformedConfig_data();
     void malformedConfig();
+    void unknownRevisionYear_data();
+    void unknownRevisionYear();
+    void dosEndOfFile_data();
+    void dosEndOfFile();
+    void emptyRateSegments();
+    void stampsGiveTheTimeAxis_data();
+    void stampsGiveTheTimeAxis();
+    void namesInTheChosenEncoding_data();
+    void namesInTheChosenEncoding();
+    void fallbackEncodings();
     void malformedSamples_data();
     void malformedSamples();
     void countsBeyondTheSampleFile_data();
@@ -335,6 +359,7 @@ void tst_CFGProperties::rateAndTimeVariants()
     QCOMPARE(m.samplesPerCycle, 0);
     QCOMPARE(m.startDate, QStringLiteral("01/02/2024"));
     QCOMPARE(m.times.at(5), 5.0);
+    QCOMPARE(m.durationMs, qint64(59)); // the length of the stamps, with no rate to give it
     // Without a cycle there are no phasors, but every sample still has its (zero) entry.
     m.ensurePhasors();
     QCOMPARE(m.analogChannels.at(0).rmsValues.size(), 60);
@@ -407,9 +432,10 @@ void tst_CFGProperties::missingTimeStamps_data()
         QTest::newRow("rates out of order") << lines.join("\r\n") + "\r\n"
                                             << asciiSamples(plain, zero) << QVector<double>(60, 0.0);
     }
-    // Where the rate is given it holds, whatever the stamps say.
+    // Stamps that rise and tell of other times than the rate, by more than a sample, are the
+    // time axis.
     QTest::newRow("stamps given") << cfg << asciiSamples(plain, [](int j) { return QByteArray::number(j * 2000); })
-                                  << everyMs;
+                                  << msAxis(60, [](int j) { return 2.0 * j; });
     {
         // Without a rate there is nothing to take the time axis from: the zeros stay.
         QList<QByteArray> lines = templateLines();
@@ -595,10 +621,16 @@ void tst_CFGProperties::numbersOutOfRange()
 
     // A rate so small that the record would last longer than any 64-bit number of milliseconds.
     writeFile(cfg, withLine(9, "1e-300,60"));
-    writeFile(dat, samples);
+    writeFile(dat, asciiSamples([](int j) { return QByteArray::number(j + 1); }, [](int) { return QByteArray("0"); }));
     QVERIFY2(load(m, cfg), qPrintable(m.errorString));
     QCOMPARE(m.durationMs, std::numeric_limits<qint64>::max());
     QVERIFY(qFuzzyCompare(m.times.at(2), 2e303)); // the rate holds, however absurd
+    QVERIFY(m.notes.isEmpty());
+    // Stamps that rise are the time axis instead.
+    writeFile(dat, samples);
+    QVERIFY2(load(m, cfg), qPrintable(m.errorString));
+    QCOMPARE(m.durationMs, qint64(59));
+    QCOMPARE(m.times.at(2), 2.0);
     QCOMPARE(m.notes.size(), 1);
 
     // Without stamps the same kind of rate gives no finite time axis.
@@ -640,7 +672,6 @@ void tst_CFGProperties::malformedConfig_data()
 
     QTest::newRow("empty file") << QByteArray() << QStringLiteral("line 1:");
     QTest::newRow("station line short") << withLine(1, "FEEDER 7") << QStringLiteral("line 1:");
-    QTest::newRow("unknown revision") << withLine(1, "FEEDER 7,KX-REC,2001") << QStringLiteral("line 1:");
     QTest::newRow("counts short") << withLine(2, "4,2A") << QStringLiteral("line 2:");
     QTest::newRow("total disagrees") << withLine(2, "5,2A,2D") << QStringLiteral("line 2:");
     QTest::newRow("count not a number") << withLine(2, "4,xA,2D") << QStringLiteral("line 2:");
@@ -684,6 +715,263 @@ void tst_CFGProperties::malformedConfig()
     QCOMPARE(m.digitalChannels.size(), 0);
     QCOMPARE(m.analogIds.size(), 0);
     QCOMPARE(m.times.size(), 0);
+}
+
+void tst_CFGProperties::unknownRevisionYear_data()
+{
+    QTest::addColumn<QByteArray>("cfg");
+    QTest::addColumn<QString>("year");
+    for (const char *year : {"2000", "1997", "2001", "1999a"})
+        QTest::newRow(year) << withLine(1, QByteArray("FEEDER 7,KX-REC,") + year) << QString::fromLatin1(year);
+    QTest::newRow("cyrillic.cfg") << readAll(fixture(QStringLiteral("cyrillic.cfg"))) << QStringLiteral("2000");
+}
+
+// Recorders write other years over the 1999 layout: such a record is read in that layout, and a
+// line under it names the year.
+void tst_CFGProperties::unknownRevisionYear()
+{
+    QFETCH(QByteArray, cfg);
+    QFETCH(QString, year);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("r.cfg")), cfg);
+    writeFile(dir.filePath(QStringLiteral("r.dat")), readAll(fixture(QStringLiteral("sine1999.dat"))));
+    CFGProperties m;
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("r.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.revYear, year);
+    QCOMPARE(m.notes.size(), 1);
+    QVERIFY2(m.notes.at(0).contains(QLatin1Char('"') + year + QLatin1Char('"')), qPrintable(m.notes.at(0)));
+    QVERIFY2(m.notes.at(0).contains(QLatin1String("layout of 1999")), qPrintable(m.notes.at(0)));
+    // The 1999 channel lines: ratings, flags and the digital channels' circuits.
+    QCOMPARE(m.toPrimary.at(0), 200.0);
+    QCOMPARE(m.toSecondary.at(1), 0.005);
+    QCOMPARE(m.digitalIds.at(1), QStringLiteral("PICKUP"));
+    QCOMPARE(m.timeMultiplier, 1.0);
+    QCOMPARE(m.sampleCount, 60);
+    QCOMPARE(m.analogChannels.at(1).values().at(5), 100.0f);
+}
+
+void tst_CFGProperties::dosEndOfFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("cfg");
+    QTest::addColumn<QByteArray>("dat");
+    QTest::addColumn<int>("samples");
+    const QByteArray cfg = readAll(fixture(QStringLiteral("sine1999.cfg")));
+    const QByteArray dat = readAll(fixture(QStringLiteral("sine1999.dat")));
+    QTest::newRow("dosend.dat") << QStringLiteral("r.cfg") << cfg << readAll(fixture(QStringLiteral("dosend.dat"))) << 60;
+    QTest::newRow("after the configuration") << QStringLiteral("r.cfg") << cfg + "\x1a" << dat << 60;
+    QTest::newRow("without a line end before it")
+        << QStringLiteral("r.cfg") << cfg << QByteArray(dat).replace("\r\n1,", "\r\n\x1a\r\n1,") << 60;
+    // What follows the byte is not the record's.
+    QTest::newRow("lines after it") << QStringLiteral("r.cfg") << cfg << dat + "\x1a\r\n61,60000,1,1,1,1\r\n" << 60;
+    QTest::newRow("text recording") << QStringLiteral("r.txt") << QByteArray()
+                                    << readAll(fixture(QStringLiteral("relay.txt"))) + "\x1a" << 8;
+}
+
+// A DOS program ends a text file with the byte 0x1A: a line that starts with it ends the file.
+void tst_CFGProperties::dosEndOfFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, cfg);
+    QFETCH(QByteArray, dat);
+    QFETCH(int, samples);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (name.endsWith(QLatin1String(".cfg"))) {
+        writeFile(dir.filePath(name), cfg);
+        writeFile(dir.filePath(QStringLiteral("r.dat")), dat);
+    } else {
+        writeFile(dir.filePath(name), dat);
+    }
+    CFGProperties m;
+    QVERIFY2(load(m, dir.filePath(name)), qPrintable(m.errorString));
+    QCOMPARE(m.sampleCount, samples);
+    QCOMPARE(m.times.size(), samples);
+    QVERIFY2(m.notes.isEmpty(), qPrintable(m.notes.join(QLatin1Char('|'))));
+}
+
+// The rate count filled up with lines that end at the same sample: the rates hold (the stamps
+// wrap, so they could not), the last real rate counts.
+void tst_CFGProperties::emptyRateSegments()
+{
+    CFGProperties m;
+    QVERIFY2(load(m, fixture(QStringLiteral("emptyrates.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.rateCount, 5);
+    QCOMPARE(m.sampleRate, 1000.0);
+    QCOMPARE(m.lastSample, 300);
+    QCOMPARE(m.samplesPerCycle, 20);
+    QCOMPARE(m.sampleCount, 300);
+    QCOMPARE(m.times.at(1), 0.25);
+    QCOMPARE(m.times.at(199), 49.75);
+    QCOMPARE(m.times.at(200), 50.75);
+    QCOMPARE(m.times.at(299), 149.75);
+    QCOMPARE(m.durationMs, qint64(149));
+    QCOMPARE(m.analogChannels.at(0).times(), m.times);
+    QCOMPARE(m.notes.size(), 1);
+    QVERIFY2(m.notes.at(0).contains(QLatin1String("from sample 216 on")), qPrintable(m.notes.at(0)));
+    QVERIFY(!m.evenlySampled());
+    // A repeated line in the middle is skipped as well.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray cfg = readAll(fixture(QStringLiteral("emptyrates.cfg")));
+    cfg.replace("4000,200\r\n1000,300\r\n1000,300\r\n", "4000,200\r\n4000,200\r\n1000,300\r\n");
+    writeFile(dir.filePath(QStringLiteral("r.cfg")), cfg);
+    writeFile(dir.filePath(QStringLiteral("r.dat")), readAll(fixture(QStringLiteral("emptyrates.dat"))));
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("r.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.times.at(200), 50.75);
+    QCOMPARE(m.times.at(299), 149.75);
+}
+
+void tst_CFGProperties::stampsGiveTheTimeAxis_data()
+{
+    QTest::addColumn<QByteArray>("cfg");
+    QTest::addColumn<QByteArray>("dat");
+    QTest::addColumn<QVector<double>>("times");
+    QTest::addColumn<bool>("byStamps");
+    QTest::addColumn<QString>("note");
+
+    // The stamps of multirate: a gap of 30 ms before sample 46 that the rates leave out.
+    const QVector<double> stamped = msAxis(90, [](int j) {
+        return j < 40 ? double(j) : j < 45 ? 39.0 + 10 * (j - 39) : j < 85 ? 120.0 + (j - 45) : 159.0 + 10 * (j - 84);
+    });
+    const QVector<double> byRates = msAxis(90, [](int j) {
+        return j < 40 ? double(j) : j < 45 ? 39.0 + 10 * (j - 39) : j < 85 ? 90.0 + (j - 45) : 129.0 + 10 * (j - 84);
+    });
+    const QByteArray multiCfg = readAll(fixture(QStringLiteral("multirate.cfg")));
+    const QByteArray multiDat = readAll(fixture(QStringLiteral("multirate.dat")));
+    const QString gap = QStringLiteral("up to 30 ms, at sample 46 (120 ms where the rates give 90 ms)");
+    QTest::newRow("binary, several rates") << multiCfg << multiDat << stamped << true << gap;
+    QByteArray asciiCfg = multiCfg;
+    asciiCfg.replace("BINARY", "ASCII");
+    QTest::newRow("ascii, several rates") << asciiCfg << asciiOfBinary(multiDat) << stamped << true << gap;
+    // Stamps that stay within a sampling period of the rates, or that do not rise, leave the
+    // rates the time axis.
+    QByteArray late = multiDat;
+    for (int at = 0; at + 12 <= late.size(); at += 12) {
+        auto *stamp = reinterpret_cast<uchar *>(late.data() + at + 4);
+        const int j = at / 12;
+        qToLittleEndian<quint32>(quint32(byRates.at(j) * 1000 + (j < 45 ? 0 : 900)), stamp);
+    }
+    QTest::newRow("within a period") << multiCfg << late << byRates << false
+                                     << QStringLiteral("from sample 46 on (90.9 ms where the rate gives 90 ms)");
+    QByteArray stalled = multiDat;
+    std::memcpy(stalled.data() + 60 * 12 + 4, stalled.constData() + 59 * 12 + 4, 4);
+    QTest::newRow("not rising") << multiCfg << stalled << byRates << false << QStringLiteral("from sample 46 on");
+    QByteArray unstamped = asciiOfBinary(multiDat);
+    QVERIFY(unstamped.contains("\r\n61,135000,"));
+    unstamped.replace("\r\n61,135000,", "\r\n61,,");
+    QTest::newRow("a stamp missing") << asciiCfg << unstamped << byRates << false << QStringLiteral("from sample 46 on");
+}
+
+// Where every sample is stamped, the stamps rise strictly and they lie more than a sample from
+// the times the rates give, they are the time axis; a line says so and where they differ most.
+void tst_CFGProperties::stampsGiveTheTimeAxis()
+{
+    QFETCH(QByteArray, cfg);
+    QFETCH(QByteArray, dat);
+    QFETCH(QVector<double>, times);
+    QFETCH(bool, byStamps);
+    QFETCH(QString, note);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("r.cfg")), cfg);
+    writeFile(dir.filePath(QStringLiteral("r.dat")), dat);
+    CFGProperties m;
+    QVERIFY2(load(m, dir.filePath(QStringLiteral("r.cfg"))), qPrintable(m.errorString));
+    QCOMPARE(m.sampleCount, 90);
+    QCOMPARE(m.times, times);
+    QCOMPARE(m.analogChannels.at(0).times(), times);
+    QCOMPARE(m.digitalChannels.at(0).times(), times);
+    QCOMPARE(m.durationMs, qint64(times.last()));
+    QCOMPARE(m.notes.size(), 1);
+    QVERIFY2(m.notes.at(0).contains(note), qPrintable(m.notes.at(0)));
+    QCOMPARE(m.notes.at(0).contains(QLatin1String("follow the time stamps")), byStamps);
+    QVERIFY(!m.evenlySampled());
+    QCOMPARE(m.analogChannels.at(0).valueAt(times.at(45)), m.analogChannels.at(0).values().at(45));
+}
+
+void tst_CFGProperties::namesInTheChosenEncoding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("circuit");
+    const QString russian = QStringLiteral("\u041f\u043e\u0434\u0441\u0442\u0430\u043d\u0446\u0438\u044f 7");
+    QTest::newRow("Windows-1251") << QStringLiteral("cyrillic") << QByteArray("windows-1251") << russian
+                                  << QStringLiteral("\u0422\u043e\u043a A")
+                                  << QStringLiteral("\u041b\u0438\u043d\u0438\u044f 1");
+    QTest::newRow("GB18030") << QStringLiteral("chinese") << QByteArray("GB18030") << QStringLiteral("\u53d8\u7535\u7ad9 7")
+                             << QStringLiteral("\u7535\u6d41A") << QStringLiteral("\u7ebf\u8def1");
+    // Latin-1 unless chosen otherwise, and for a name Qt has no codec of.
+    const QByteArray cp1251 = readAll(fixture(QStringLiteral("cyrillic.cfg")));
+    const QString latin1Station = QString::fromLatin1(cp1251.left(cp1251.indexOf(',')));
+    QTest::newRow("default") << QStringLiteral("cyrillic") << QByteArray() << latin1Station << QString() << QString();
+    QTest::newRow("no such codec") << QStringLiteral("cyrillic") << QByteArray("KX-NONE") << latin1Station << QString()
+                                   << QString();
+    // A file that is UTF-8 is read as UTF-8 whatever is chosen.
+    QTest::newRow("UTF-8") << QStringLiteral("latin1utf8") << QByteArray("GB18030")
+                           << QStringLiteral("S\u00e4hk\u00f6asema 7") << QStringLiteral("I\u00e4")
+                           << QStringLiteral("L\u00e4ht\u00f6 1");
+    // Text recordings too: the relay's in Windows-1251 (ending in a DOS end-of-file byte), and
+    // Japanese names in Shift_JIS.
+    QTest::newRow("Windows-1251 text") << QStringLiteral("legacy.txt") << QByteArray("windows-1251") << QString()
+                                       << QStringLiteral("\u0422\u043e\u043a") << QString();
+    QTest::newRow("Shift_JIS text") << QStringLiteral("japanese.txt") << QByteArray("Shift_JIS") << QString()
+                                    << QStringLiteral("\u96fb\u6d41") << QString();
+}
+
+// The names of a record that is not UTF-8 are read in the encoding chosen for such records.
+void tst_CFGProperties::namesInTheChosenEncoding()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, station);
+    QFETCH(QString, channel);
+    QFETCH(QString, circuit);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = fixture(name + QStringLiteral(".cfg"));
+    if (name == QLatin1String("latin1utf8")) {
+        path = dir.filePath(QStringLiteral("u.cfg"));
+        writeFile(path, QString::fromLatin1(readAll(fixture(QStringLiteral("latin1.cfg")))).toUtf8());
+        writeFile(dir.filePath(QStringLiteral("u.dat")), readAll(fixture(QStringLiteral("latin1.dat"))));
+    } else if (name == QLatin1String("legacy.txt")) {
+        path = fixture(name);
+    } else if (name.endsWith(QLatin1String(".txt"))) {
+        path = dir.filePath(name);
+        writeFile(path,
+            QTextCodec::codecForName("Shift_JIS")->fromUnicode(channel + QStringLiteral("[A],UB[kV]\n"))
+                + "01/02/2024-10:00:00:000,1.5,2\n");
+    }
+    CFGProperties m;
+    if (!encoding.isEmpty())
+        m.fallbackEncoding = encoding;
+    QVERIFY2(load(m, path), qPrintable(m.errorString));
+    QCOMPARE(m.stationName, station);
+    if (!channel.isEmpty()) {
+        QCOMPARE(m.analogIds.at(0), channel);
+        QCOMPARE(m.analogChannels.at(0).name, channel);
+    }
+    if (!circuit.isEmpty()) {
+        QCOMPARE(m.analogCircuits.at(1), circuit);
+        QCOMPARE(m.digitalCircuits.at(0), circuit);
+    }
+    // The choice stays for the next record.
+    QCOMPARE(m.fallbackEncoding, encoding.isEmpty() ? CFGProperties::defaultFallbackEncoding() : encoding);
+}
+
+void tst_CFGProperties::fallbackEncodings()
+{
+    QCOMPARE(CFGProperties::defaultFallbackEncoding(), QByteArray("ISO-8859-1"));
+    const QList<QByteArray> names = CFGProperties::fallbackEncodings();
+    for (const char *name : {"ISO-8859-1", "GB18030", "windows-1251", "Shift_JIS", "KOI8-R", "Big5"})
+        QVERIFY2(names.contains(name), name);
+    // Not what a valid file is read in anyway, and none that would not keep the layouts' commas.
+    for (const char *name : {"UTF-8", "UTF-16", "UTF-16LE", "UTF-32"})
+        QVERIFY2(!names.contains(name), name);
+    QCOMPARE(names.count(QByteArray("ISO-8859-1")), 1);
 }
 
 void tst_CFGProperties::recordKindByExtension_data()

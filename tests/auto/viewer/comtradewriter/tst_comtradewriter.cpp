@@ -85,6 +85,8 @@ private slots:
     void fileNames();
     void roundTrip_data();
     void roundTrip();
+    void timesAndNamesReadBackAlike_data();
+    void timesAndNamesReadBackAlike();
     void span();
     void spanTrigger_data();
     void spanTrigger();
@@ -111,6 +113,22 @@ void tst_ComtradeWriter::fileNames_data()
     QTest::newRow("b.CFG") << "/x/b.CFG"
                            << "/x/b.CFG.cfg"
                            << "/x/b.CFG.dat";
+    // Named after the record opened: the extensions of the records the viewer opens are dropped.
+    QTest::newRow("rec_new.zip") << "/x/rec_new.zip"
+                                 << "/x/rec_new.cfg"
+                                 << "/x/rec_new.dat";
+    QTest::newRow("rec.txt") << "/x/rec.txt"
+                             << "/x/rec.cfg"
+                             << "/x/rec.dat";
+    QTest::newRow("rec.zip.cfg") << "/x/rec.zip.cfg"
+                                 << "/x/rec.zip.cfg"
+                                 << "/x/rec.zip.dat";
+    QTest::newRow("rec.dat") << "/x/rec.dat"
+                             << "/x/rec.dat.cfg"
+                             << "/x/rec.dat.dat";
+    QTest::newRow("folder b.zip") << "/x/b.zip/c"
+                                  << "/x/b.zip/c.cfg"
+                                  << "/x/b.zip/c.dat";
 }
 
 void tst_ComtradeWriter::fileNames()
@@ -187,6 +205,46 @@ void tst_ComtradeWriter::roundTrip()
     } else {
         QCOMPARE(b.revYear, QStringLiteral("1999"));
     }
+}
+
+void tst_ComtradeWriter::timesAndNamesReadBackAlike_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("timed by its stamps") << QStringLiteral("multirate.cfg") << QByteArray();
+    QTest::newRow("several rates, stamps that wrap") << QStringLiteral("emptyrates.cfg") << QByteArray();
+    QTest::newRow("Windows-1251 names") << QStringLiteral("cyrillic.cfg") << QByteArray("windows-1251");
+}
+
+// A record whose times follow no single rate is written with its times in the stamps and no rate
+// line; names read in another encoding are written so that they read back alike.
+void tst_ComtradeWriter::timesAndNamesReadBackAlike()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, encoding);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    CFGProperties a, b;
+    if (!encoding.isEmpty())
+        a.fallbackEncoding = encoding;
+    QVERIFY2(load(a, fixture(name)), qPrintable(a.errorString));
+    QString error;
+    const QString out = dir.filePath(QStringLiteral("copy.cfg"));
+    QVERIFY2(ComtradeWriter::writeSpan(a, out, a.times.first(), a.times.last(), {}, {}, &error), qPrintable(error));
+    QVERIFY2(load(b, out), qPrintable(b.errorString));
+    QVERIFY2(b.notes.isEmpty(), qPrintable(b.notes.join(QLatin1Char('|'))));
+    QCOMPARE(b.times, a.times);
+    QCOMPARE(b.durationMs, a.durationMs);
+    QCOMPARE(b.rateCount, a.evenlySampled() ? 1 : 0);
+    QCOMPARE(b.stationName, a.stationName);
+    QCOMPARE(b.recDevId, a.recDevId);
+    QCOMPARE(b.analogIds, a.analogIds);
+    QCOMPARE(b.analogCircuits, a.analogCircuits);
+    QCOMPARE(b.digitalCircuits, a.digitalCircuits);
+    for (int j = 0; j < a.analogCount; ++j)
+        QCOMPARE(b.analogChannels.at(j).values(), a.analogChannels.at(j).values());
+    for (int d = 0; d < a.digitalCount; ++d)
+        QCOMPARE(b.digitalChannels.at(d).values(), a.digitalChannels.at(d).values());
 }
 
 void tst_ComtradeWriter::span()

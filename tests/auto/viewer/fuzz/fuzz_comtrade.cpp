@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     CFGProperties model;
     model.path = cfg;
+    model.fallbackEncoding = fuzzEncoding(size);
     model.init();
     if (model.loaded) {
         // What the window reads of a loaded record: its notes, its time code, its value range.

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFuzzFile(txt, reinterpret_cast<const char *>(data), qint64(size));
     CFGProperties model;
     model.path = txt;
+    model.fallbackEncoding = fuzzEncoding(size);
     model.init();
     if (model.loaded) {
         model.maxValue();

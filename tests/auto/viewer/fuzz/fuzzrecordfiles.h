@@ -1,6 +1,8 @@
 #ifndef FUZZRECORDFILES_H
 #define FUZZRECORDFILES_H
 
+#include "cfgproperties.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -24,6 +26,14 @@ inline const QString &fuzzFolder()
     }();
     static const QString path = dir->path();
     return path;
+}
+
+// The encoding an input that is not UTF-8 is read in: one of those the viewer offers, by the
+// input's size, so that the multi-byte ones (GB18030, Shift_JIS, ...) are read as well.
+inline QByteArray fuzzEncoding(size_t size)
+{
+    static const QList<QByteArray> encodings = CFGProperties::fallbackEncodings();
+    return encodings.isEmpty() ? CFGProperties::defaultFallbackEncoding() : encodings.at(int(size % size_t(encodings.size())));
 }
 
 inline void writeFuzzFile(const QString &path, const char *data, qint64 size)

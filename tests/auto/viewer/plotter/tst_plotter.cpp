@@ -318,6 +318,25 @@ void tst_Plotter::cursorDifferences()
     const double x1 = 100 + (p.cursorTimes.at(0) - s.minX) * w / s.spanX();
     const double x2 = 100 + (p.cursorTimes.at(1) - s.minX) * w / s.spanX();
     QCOMPARE(pixelAt(p.overlayPixmap(), int((x1 + x2) / 2), 60), QColor(255, 250, 80));
+    // The difference stands under that line and the time read-out above the grid: wherever the
+    // mouse is, the two texts never meet.
+    const QImage overlay = p.overlayPixmap().toImage();
+    auto yellowRows = [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < overlay.width(); ++x)
+                if (overlay.pixelColor(x, y) == QColor(255, 250, 80))
+                    return true;
+        return false;
+    };
+    QVERIFY(!yellowRows(0, 60));
+    QVERIFY(yellowRows(61, 82));
+    p.show();
+    for (int x : {150, int((x1 + x2) / 2) - 20, int(x2)}) {
+        QMouseEvent move(QEvent::MouseMove, QPoint(x, 150), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        p.handleMouseMove(&move);
+        QVERIFY(!p.timeLabel->isHidden());
+        QVERIFY2(p.timeLabel->geometry().bottom() < 60, qPrintable(QString::number(p.timeLabel->geometry().bottom())));
+    }
     // The table takes 100 px per cursor at the right.
     QCOMPARE(p.cursorMargin, 200);
     p.cursorTimes.clear();

@@ -84,6 +84,7 @@ private slots:
     void screenshot();
     void nextRecordStartsAfresh();
     void firstViewFitsItsValues();
+    void firstViewFitsValuesBelowOne();
     void notesUnderTheRecord();
     void everySampleIsShown();
     void samplesThatAreNoNumber();
@@ -504,6 +505,25 @@ void tst_RecordDisplay::firstViewFitsItsValues()
     QVERIFY2(main->visibleSettings().maxY >= 200.0, qPrintable(QString::number(main->visibleSettings().maxY)));
     primSec->setCurrentIndex(1);
     QCOMPARE(main->visibleSettings().maxY, first);
+    w.close();
+}
+
+// Measured values of a few hundredths (MEAS_I0 0.05, IB 0.08) fill the first view instead of
+// lying flat on an axis of +-1.
+void tst_RecordDisplay::firstViewFitsValuesBelowOne()
+{
+    MainWindow w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.loadFile(fixture(QStringLiteral("measured.cfg")));
+    Plotter *main = w.mainPlotter();
+    QVERIFY(main);
+    const double extent = main->visibleExtent();
+    QVERIFY2(extent > 0.079 && extent < 0.081, qPrintable(QString::number(extent)));
+    const PlotSettings s = main->visibleSettings();
+    QVERIFY2(s.maxY >= extent && s.maxY <= 2.0 * extent, qPrintable(QString::number(s.maxY)));
+    QVERIFY2(s.minY <= -extent && s.minY >= -2.0 * extent, qPrintable(QString::number(s.minY)));
     w.close();
 }
 

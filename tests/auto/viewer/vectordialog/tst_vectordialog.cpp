@@ -81,6 +81,8 @@ void tst_VectorDialog::cursorHint()
     QVERIFY(hint);
     QVERIFY(hint->isVisible());
     QVERIFY(hint->text().contains("cursor"));
+    // A cursor is placed with a double click.
+    QVERIFY2(hint->text().contains("double-click"), qPrintable(hint->text()));
     plot.cursorTimes << 5.0;
     d.scheduleRedraw();
     QVERIFY(!d.cursorHintShown());

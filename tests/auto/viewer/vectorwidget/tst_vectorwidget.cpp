@@ -7,7 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -32,6 +36,42 @@ void prepare(VectorWidget &w, FakePlotHost &host, Plotter *plot)
     w.boxes().at(0)->setChecked(true);
 }
 
+// Contrast of a colour against another (WCAG relative luminance), 1 ... 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// A 50 Hz record, 1000 samples per second, one cycle per 20 samples, of the given channels
+// (name, unit, peak value), all recorded as primary values.
+bool writeSineRecord(const QString &cfgPath, const QList<std::tuple<QByteArray, QByteArray, double>> &channels)
+{
+    const int n = channels.size();
+    QByteArray cfg = "BAY 4,SIM,1999\n" + QByteArray::number(n) + ',' + QByteArray::number(n) + "A,0D\n";
+    for (int j = 0; j < n; ++j) {
+        cfg += QByteArray::number(j + 1) + ',' + std::get<0>(channels.at(j)) + ",,," + std::get<1>(channels.at(j)) + ','
+            + QByteArray::number(std::get<2>(channels.at(j)) / 10000.0, 'g', 17) + ",0,0,-32767,32767,1,1,P\n";
+    }
+    cfg += "50\n1\n1000,60\n01/02/2024,10:00:00.000000\n01/02/2024,10:00:00.020000\nASCII\n1\n";
+    QByteArray dat;
+    for (int i = 0; i < 60; ++i) {
+        dat += QByteArray::number(i + 1) + ',' + QByteArray::number(i * 1000);
+        for (int j = 0; j < n; ++j)
+            dat += ',' + QByteArray::number(qRound(10000 * std::cos(2 * M_PI * i / 20 + j)));
+        dat += '\n';
+    }
+    QString datPath = cfgPath;
+    datPath.replace(QLatin1String(".cfg"), QLatin1String(".dat"));
+    writeFile(cfgPath, cfg);
+    writeFile(datPath, dat);
+    return true;
+}
+
 } // namespace
 
 class tst_VectorWidget : public QObject
@@ -50,6 +90,8 @@ private slots:
     void burstGivesOneDrawing();
     void magnitudesInTheShownUnits_data();
     void magnitudesInTheShownUnits();
+    void aScaleForEachUnit();
+    void coloursReadOnTheDiagram();
 
 private:
     CFGProperties model;
@@ -242,6 +284,75 @@ void tst_VectorWidget::magnitudesInTheShownUnits()
     };
     const double reach = qMax(extent(0) * iaFactor, extent(1) * uaFactor);
     QVERIFY2(w.scale() >= reach && w.scale() <= 2.0 * reach + 0.1, qPrintable(QString::number(w.scale())));
+}
+
+// 0.4 A currents beside 60 kV voltages: each unit is drawn to a scale of its own, the first
+// unit's on the left, the second's on the right, further ones named under the diagram; per unit
+// values share one.
+void tst_VectorWidget::aScaleForEachUnit()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bay.cfg"));
+    writeSineRecord(path, {{"IA", "A", 0.4}, {"UA", "kV", 60.0}, {"IB", "A", 0.2}, {"P", "MW", 12.0}});
+    CFGProperties record;
+    QVERIFY2(load(record, path), qPrintable(record.errorString));
+    FakePlotHost shown;
+    shown.model = &record;
+    Plotter plot;
+    plot.setMainWindow(&shown);
+    plot.cursorTimes = {40.0};
+    VectorDialog dialog;
+    dialog.setMainWindow(&shown);
+    dialog.setPlotter(&plot);
+    dialog.setChannels(record.analogIds);
+    dialog.show();
+    dialog.findChild<QComboBox *>(QStringLiteral("comboBox_reference"))->setCurrentIndex(1); // IA
+    VectorWidget *w = dialog.first();
+    w->boxes().at(0)->setChecked(true);
+    w->boxes().at(1)->setChecked(true);
+    w->boxes().at(2)->setChecked(true);
+    QCOMPARE(w->scaleUnits(), (QStringList {QStringLiteral("A"), QStringLiteral("kV")}));
+    QCOMPARE(w->scales().size(), 2);
+    const double amps = w->scales().at(0), kilovolts = w->scales().at(1);
+    QVERIFY2(amps >= 0.4 / std::sqrt(2.0) && amps <= 0.5, qPrintable(QString::number(amps)));
+    QVERIFY2(kilovolts >= 60 / std::sqrt(2.0) && kilovolts <= 70, qPrintable(QString::number(kilovolts)));
+    QCOMPARE(w->scale(), kilovolts);
+    QCOMPARE(w->leftScaleTexts().first(), QString::number(amps, 'g', 6));
+    QCOMPARE(w->rightScaleTexts().first(), QString::number(kilovolts, 'g', 6));
+    QCOMPARE(w->rightScaleTexts().last(), QString::number(-kilovolts, 'g', 6));
+    // IA, the reference, lies on the horizontal axis as long as its own scale makes it.
+    float angle = 0, rms = 0;
+    record.analogChannels[0].phasorAt(40.0, angle, rms, false);
+    const int length = int(double(rms) * 0.5 * 305 / amps);
+    QVERIFY2(length > 100, qPrintable(QString::number(length)));
+    const QImage image = w->diagram().toImage();
+    const int cx = 305 / 2 + 30, cy = 305 / 2 + 20;
+    const QColor orange(250, 140, 20); // palette entry 0
+    QCOMPARE(image.pixelColor(cx + length - 3, cy), orange);
+    QVERIFY(image.pixelColor(cx + length + 3, cy) != orange);
+
+    // A third unit: named with its scale under the diagram.
+    w->boxes().at(3)->setChecked(true);
+    QCOMPARE(w->scaleUnits(), (QStringList {QStringLiteral("A"), QStringLiteral("kV"), QStringLiteral("MW")}));
+    QCOMPARE(w->scales().at(0), amps);
+    QCOMPARE(w->scale(), kilovolts);
+
+    // Per unit values are alike: one scale.
+    shown.mode = 2;
+    w->drawAll();
+    QCOMPARE(w->scaleUnits().size(), 1);
+    QCOMPARE(w->rightScaleTexts(), QStringList());
+}
+
+// The palette's phasors and names stand out from the diagram's dark background.
+void tst_VectorWidget::coloursReadOnTheDiagram()
+{
+    VectorWidget w;
+    const QColor background(0x31, 0x30, 0x34);
+    for (int i = 0; i < w.colours.size(); ++i)
+        QVERIFY2(contrast(w.colours.at(i), background) >= 3.0,
+            qPrintable(QStringLiteral("entry %1: %2").arg(i).arg(w.colours.at(i).name())));
 }
 
 QTEST_MAIN(tst_VectorWidget)

@@ -34,6 +34,16 @@ refused = (
 with open(os.path.join(HERE, "settings_refused.txt"), "w", encoding="utf-8", newline="\n") as f:
     f.write(refused)
 
+# Rows the import passes over and names: short parameter, script, gate and note rows, an Id that is no
+# number, a name the parameter set lacks, the cache's own first entry.
+passed_over = (
+    "#Id\tName\tValue\tUnit\tMin\tMax\tStep\tDescription\tEnum description\n"
+    "3\tNAME_1\n7\n\tNEG\t1\nx3\tNEG\t1\n4\tNO_SUCH\t1\n0\tCRC\t1\n"
+    "#Logic script:\nX\tNOT\n#Logic details\n96\n#Notes\n1\t2\n"
+)
+with open(os.path.join(HERE, "settings_passedover.txt"), "w", encoding="utf-8", newline="\n") as f:
+    f.write(passed_over)
+
 with open(os.path.join(DATA, "logic", "kxl", "chain.kxl"), "rb") as f:
     chain = f.read()
 with open(os.path.join(HERE, "chain.kxl"), "wb") as f:
