@@ -3,6 +3,8 @@
 
 #include "regmappanel_global.h"
 
+#include <packageeditor.h>
+
 #include <QDialog>
 #include <QList>
 #include <QModelIndex>
@@ -32,10 +34,12 @@ class DropSqlModel;
 
 // The window in which the user lays the relay's default Modbus data points out on destination
 // holding registers. It reads modbusmap.txt and mbd.cfg from the folder the host names, writes
-// mbd.cfg itself and asks the host to send it; it never talks to the relay.
-class REGMAPPANEL_EXPORT MbConfMapDialog : public QDialog
+// mbd.cfg itself and asks the host to send it; it never talks to the relay. As one of the package's
+// editors it holds unsaved work while its undo history is away from the step that mbd.cfg holds.
+class REGMAPPANEL_EXPORT MbConfMapDialog : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 public:
     explicit MbConfMapDialog(QWidget *parent = nullptr);
     ~MbConfMapDialog() override;
@@ -66,6 +70,12 @@ public:
     bool openConfigFile(const QString &path);
     bool exportTo(const QString &path);
     bool saveLogTo(const QString &path);
+
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    // "Save to .kxs"; a map that cannot be saved is said in a box, as for a send.
+    bool takeInPackageWork() override;
+    void markPackageWorkSaved() override;
 
 signals:
     void defMapPathSet();

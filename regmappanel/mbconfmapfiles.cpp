@@ -375,6 +375,9 @@ bool MbConfMapDialog::saveTo(const QString &path)
         setStatusLabel(saveError);
         return false;
     }
+    // The package's mbd.cfg holds this step now; a copy elsewhere does not make it so.
+    if (QFileInfo(path) == QFileInfo(confMapFile))
+        undoStack->setClean();
     setStatusLabel(tr("Saved at ") + WallClock::now().time().toString(QStringLiteral("hh:mm:ss")));
     return true;
 }
@@ -382,6 +385,30 @@ bool MbConfMapDialog::saveTo(const QString &path)
 bool MbConfMapDialog::saveClicked()
 {
     return saveTo(confMapFile);
+}
+
+bool MbConfMapDialog::hasUnsavedPackageWork() const
+{
+    return !confMapFile.isEmpty() && !undoStack->isClean();
+}
+
+QString MbConfMapDialog::packageEditorName() const
+{
+    return tr("Modbus Configurator");
+}
+
+bool MbConfMapDialog::takeInPackageWork()
+{
+    if (saveClicked())
+        return true;
+    QMessageBox::warning(this, tr("Modbus configurator dialog"),
+        tr("The configurable map was not saved into the settings file: %1.").arg(saveError));
+    return false;
+}
+
+void MbConfMapDialog::markPackageWorkSaved()
+{
+    undoStack->setClean();
 }
 
 void MbConfMapDialog::sendClicked()
@@ -436,7 +463,11 @@ bool MbConfMapDialog::openConfigFile(const QString &path)
     }
     probe.close();
     // An empty file stands for the default layout here as it does in the package.
-    return loadConfigFile(path, true);
+    const bool loaded = loadConfigFile(path, true);
+    // Another file's map is none the package holds, not even where no step was taken.
+    if (loaded && QFileInfo(path) != QFileInfo(confMapFile))
+        undoStack->resetClean();
+    return loaded;
 }
 
 void MbConfMapDialog::loadOldConfClicked()

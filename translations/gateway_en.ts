@@ -51,6 +51,10 @@ At line %2
         <source>Gateway configuration file saved.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Modbus Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SlaveEditor</name>

@@ -941,6 +941,10 @@ Edit the datasets all the same?</source>
         <source>%1 has changes that are not saved. Open another file and lose them?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>IEC 61850 panel</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sclpanel::ToolBar</name>

@@ -1508,7 +1508,7 @@ You must have explicit, authorized permission to access or configure this device
 <context>
     <name>DataThread</name>
     <message>
-        <location filename="../app/devicelink/datathread.cpp" line="+78"/>
+        <location filename="../app/devicelink/datathread.cpp" line="+76"/>
         <source>Unstable connection, disconnecting.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1544,7 +1544,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+49"/>
         <source>The relay does not offer an encrypted connection. Unencrypted connections are not allowed; turn on &quot;Allow unencrypted connections&quot; in the settings to connect to it.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1574,30 +1574,43 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadfiles.cpp" line="+24"/>
+        <location filename="../app/devicelink/datathreadfiles.cpp" line="+41"/>
         <location line="+9"/>
         <source>Error receiving file chunk: %1 (%2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+5"/>
-        <source>Error writing to received file: %1 (%2).</source>
+        <location line="+21"/>
+        <source>the disk took %1 of %2 bytes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+9"/>
+        <source>the file could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file %1 from the relay could not be written into %2: %3. Receiving it was stopped; nothing of it was kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+39"/>
         <source>The received file %1 does not match the relay&apos;s digest; it was not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
         <location line="+28"/>
+        <source>The file %1 from the relay could not be written into %2: %3. It was not received.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>Could not write the received file %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="+419"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="+437"/>
         <source>%1 version too old. Please update %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1633,7 +1646,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+80"/>
         <source>Error setting crypto file: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -1722,7 +1735,7 @@ You must have explicit, authorized permission to access or configure this device
     </message>
     <message>
         <location filename="../app/devicelink/datathreadprotocol.cpp" line="+19"/>
-        <location filename="../app/devicelink/datathreadqueue.cpp" line="-281"/>
+        <location filename="../app/devicelink/datathreadqueue.cpp" line="-292"/>
         <source>The relay did not confirm writing %1 in time: the value may still take effect. It is read back from the relay; check the link.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1777,7 +1790,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/devicelink/datathread.h" line="+48"/>
+        <location filename="../app/devicelink/datathread.h" line="+49"/>
         <source>New settings have been set.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4797,8 +4810,13 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+7"/>
+        <source>%1 has a key too weak for this program (%2; %3). The relay&apos;s own certificate needs an Ed25519 or Ed448 key, or an RSA key of at least 3072 bits: the connection offers no other signatures, so an EC key does not serve there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+6"/>
-        <source>%1 has a key too weak for this program (%2; %3). RSA keys need at least 3072 bits; Ed25519, Ed448 and EC keys of 256 bits or more are accepted.</source>
+        <source>%1 has a key too weak for this program (%2; %3). A CA certificate needs an RSA key of at least 3072 bits, or an Ed25519, Ed448 or EC key of 256 bits or more.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4835,7 +4853,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+80"/>
         <source>TCP connect failed: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -4854,8 +4872,13 @@ The background may appear black if transparency isn&apos;t supported by the view
         <source>TLS handshake failed: </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+7"/>
+        <source>The relay closed the connection before it began: it may be in use by another session, or what answers at this address and port is not a relay. Check them, or close the other session, and press Connect again.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
-        <location line="+27"/>
+        <location line="+30"/>
         <source>The relay did not answer the connection within %n second(s): it may be in use by another session (it takes one at a time). Close the other session, or check the link, and press Connect again.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -4863,7 +4886,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         </translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+127"/>
         <source>TLS read failed: </source>
         <translation type="unfinished"></translation>
     </message>
@@ -5232,7 +5255,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+671"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+677"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5877,7 +5900,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+180"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+181"/>
         <source>Couldn&apos;t get the banner.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5897,7 +5920,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-503"/>
+        <location line="-504"/>
         <source>Offline Edit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5973,7 +5996,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowfetch.cpp" line="+114"/>
+        <location filename="../app/shell/mainwindowfetch.cpp" line="+115"/>
         <source>The relay could not make its settings package.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5994,7 +6017,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Fail to create KXS path. Please check settings.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6014,18 +6037,18 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+95"/>
         <source>The relay&apos;s FTP service cannot be reached; its default CID was not fetched.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+43"/>
+        <location line="+45"/>
         <source>Default .CID loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-38"/>
         <source>The relay offered its default CID as &quot;%1&quot;, which is no plain file name ending in %2; nothing was fetched.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6035,12 +6058,12 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>The default CID %1 could not be received; the relay keeps it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>The default CID cannot be stored as %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8405,6 +8428,11 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+8"/>
+        <source>The record %1 could not be saved in the records folder %2: %3. Nothing of it was kept and it stays on the relay; make room there and fetch again. %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+4"/>
         <source>The record %1 could not be fetched whole (the link was cut, or the record is damaged): nothing of it was kept and it stays on the relay. %2</source>
         <translation type="unfinished"></translation>
@@ -8460,7 +8488,12 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
+        <source>The relay&apos;s record list could not be saved in %1: %2. Only the records waiting in its record folder were fetched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>The relay&apos;s record list could not be fetched, so only the records waiting in its record folder were fetched.</source>
         <translation type="unfinished"></translation>
     </message>

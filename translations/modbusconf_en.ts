@@ -273,5 +273,9 @@ The configuration made using the new dialog system will be discarded.
         <source>Line %1 of the default map (%2): the length &quot;%3&quot; is not a number of registers (1 or more).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The configurable map was not saved into the settings file: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -279,6 +279,39 @@ void UaNodePanel::saveKxsHandler()
     emit saveToKxs(getConfigFileContent());
 }
 
+QStringList UaNodePanel::checkedNames() const
+{
+    QStringList names;
+    for (int row = 0; row < m_rowCount; ++row) {
+        if (isChecked(row))
+            names << m_model.item(row, 1)->text();
+    }
+    names.sort();
+    return names;
+}
+
+bool UaNodePanel::hasUnsavedPackageWork() const
+{
+    return checkedNames() != m_packageSelection;
+}
+
+QString UaNodePanel::packageEditorName() const
+{
+    return tr("OPCUA panel");
+}
+
+bool UaNodePanel::takeInPackageWork()
+{
+    // The host stores the text and marks it saved; a write it could not make (and has told) leaves it unsaved.
+    saveKxsHandler();
+    return !hasUnsavedPackageWork();
+}
+
+void UaNodePanel::markPackageWorkSaved()
+{
+    m_packageSelection = checkedNames();
+}
+
 void UaNodePanel::sendToRelayHandler()
 {
     emit sendConfigContent(getConfigFileContent());

@@ -4,6 +4,8 @@
 #include "uanodepanel_global.h"
 #include "encryptiondialog.h"
 
+#include <packageeditor.h>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -21,10 +23,13 @@ class CenterCheckboxDelegate;
 namespace uanodepanel {
 
 // Chooses the IEC 61850 logical nodes that the relay's OPC UA server publishes (opcua.csv) and the TLS
-// files of that server. The host drives it through the setters and listens to its signals.
-class UANODEPANEL_EXPORT UaNodePanel : public QDialog
+// files of that server. The host drives it through the setters and listens to its signals. As one of the
+// package's editors it holds unsaved work while its selection differs from what the host last told it the
+// package holds (markPackageWorkSaved, after loading the package and after storing saveToKxs's text).
+class UANODEPANEL_EXPORT UaNodePanel : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     explicit UaNodePanel(QWidget *parent = nullptr);
@@ -51,6 +56,11 @@ public:
     // Writes the selection text to a file; reports a failure and returns false.
     bool writeSelection(const QString &path);
 
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override;
+    void markPackageWorkSaved() override;
+
     QTableView *table() { return &m_table; }
     QStandardItemModel *model() { return &m_model; }
     int rowCount() const { return m_rowCount; }
@@ -73,6 +83,8 @@ private:
     void clearSearchQuietly();
     void filterRows(const QCheckBox &box, QCheckBox &other, bool checked);
     void loadNodeList();
+    // The names checked, in alphabetical order: a table sorted by a header is no other selection.
+    QStringList checkedNames() const;
 
     QString m_fileName;
     QToolBar m_toolBar;
@@ -94,6 +106,8 @@ private:
     QCheckBox m_checkedBox;
     sclpanel::CenterCheckboxDelegate *m_delegate = nullptr;
     EncryptionDialog m_encryptionDialog;
+    // The selection as the package holds it.
+    QStringList m_packageSelection;
 };
 
 } // namespace uanodepanel

@@ -44,6 +44,8 @@ public:
     virtual QAbstractSocket::SocketState state() const = 0;
     virtual QHostAddress localAddress() const = 0;
     virtual QString errorString() const = 0;
+    // The last handshake failed because the peer speaks no TLS (a relay that offers plain TCP only).
+    virtual bool peerOffersNoTls() const { return false; }
     virtual KxCertificateChain localCertificateChain() { return {}; }
     virtual KxCertificateChain peerCertificateChain() { return {}; }
     virtual QVector<int> tlsVerifyErrors() { return {}; }

@@ -47,9 +47,6 @@ void registerTypes()
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
 }
-
-// The marker of a TLS handshake answered by a peer that speaks no TLS.
-const char WrongVersionMarker[] = "error:0A00010B";
 } // namespace
 
 QString DataThread::frontPortAddress()
@@ -71,6 +68,7 @@ DataThread::DataThread(bool autoReconnect, QObject *parent)
     m_clock = [] { return WallClock::now(); };
     m_allowUnencrypted.store(QSettings().value(QLatin1String(AllowUnencryptedKey), false).toBool());
     m_response = QByteArray(Tunedesk::ResponseBufferSize, '\0');
+    m_linkClock.start();
 
     // Children of the worker, so that moveToThread takes them (and their timers) along.
     installSocketState(new TlsSocketState(new KxTlsSocket));
@@ -379,7 +377,8 @@ void DataThread::displayError(QAbstractSocket::SocketError socketError)
 {
     const QString text = m_socketState->errorString();
     if (socketError == QAbstractSocket::SslHandshakeFailedError) {
-        const bool plainPeer = text.contains(QLatin1String(WrongVersionMarker));
+        // From OpenSSL's error code: the text carries names from the relay's certificate.
+        const bool plainPeer = m_socketState->peerOffersNoTls();
         endWait();
         if (plainPeer) {
             if (m_allowUnencrypted.load()) {

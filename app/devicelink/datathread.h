@@ -2,6 +2,7 @@
 #define DATATHREAD_H
 
 #include "kxcertificatechain.h"
+#include "sendwatch.h"
 #include "tunedeskprotocol.h"
 
 #include <QAbstractSocket>
@@ -79,7 +80,8 @@ public:
     // Time-out of the direct exchanges (10,000 ms); the queued codes keep their own.
     void setDirectTimeout(int ms) { m_directTimeout = ms; }
     // The wait for the end of a file send: its idle time-out (10,000 ms, plus 7 ms a chunk) runs
-    // again each time the link is seen to move on, every `checkMs`.
+    // from the last time the link was seen to take bytes, looked at every `checkMs`, and from when
+    // the link, at the rate it showed, has carried the whole file (SendWatch).
     void setSendIdleTimeout(int ms, int checkMs = 500)
     {
         m_sendIdleTimeout = ms;
@@ -315,6 +317,13 @@ signals:
     void executeCommandDone(bool success);
     void preupdateDone(bool success);
     void fileTransferDone(bool success);
+    // A received file could not be written at `path` (its folder is full or closed to the program):
+    // `reason` is the system's own. Its fileTransferDone(false) follows at once; the relay was not
+    // at fault.
+    void receivedFileNotStored(const QString &path, const QString &reason);
+    // Bytes of the running file transfer moved (a send's left the socket, a receive's chunk came);
+    // at most about twice a second. A wait on the transfer counts its idle time from here.
+    void transferAdvanced();
     void fileFindDone(const QString &filename);
     void fileRemoveDone(bool success);
     // The end of an install or removal of a crypto file (also when refused, timed out or not sent).
@@ -412,6 +421,9 @@ private:
     bool openReceiveFile(const QString &target);
     void discardReceiveFile();
     bool commitReceiveFile();
+    // Ends the running receive at a write that failed: reported once, the partial file gone, the
+    // rest of the relay's stream passed over.
+    void failReceive(const QString &reason);
 
     // Connection.
     QString m_address;
@@ -465,9 +477,15 @@ private:
     QQueue<QString> m_receivePaths;
     QFile m_receiveFile; // the new file beside the target while a download runs
     QString m_receiveTarget; // the file it replaces once complete
+    QString m_receiveName; // the relay's name of the file being received
+    QString m_receiveFailure; // why the running receive could not be written here; it has ended
     QQueue<NamePart> m_nameParts;
     QQueue<bool> m_writeReconfFlags;
     int m_sendChunkCount = 0;
+    SendWatch m_sendWatch;
+    QElapsedTimer m_linkClock; // the times of m_sendWatch and of the transfer's moves
+    qint64 m_advancedAt = -1;
+    void noteTransferAdvanced();
     // The handles whose read was refused for their width, said once a link (by socket generation):
     // the polls ask again every few hundred milliseconds.
     QList<db_param_handle_t> m_unfitReadsSaid;

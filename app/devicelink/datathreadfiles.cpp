@@ -3,6 +3,7 @@
 #include "datathread.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -13,8 +14,24 @@
 #include <cerrno>
 #include <cstring>
 
+void DataThread::noteTransferAdvanced()
+{
+    const qint64 now = m_linkClock.elapsed();
+    if (m_advancedAt >= 0 && now - m_advancedAt < 500)
+        return;
+    m_advancedAt = now;
+    emit transferAdvanced();
+}
+
 void DataThread::handleFileChunk()
 {
+    // A receive that could not be written here has ended: the relay still streams the rest of the
+    // file, which is passed over until the relay's end of it.
+    if (!m_receiveFailure.isEmpty()) {
+        if (m_requestTimer->isActive())
+            m_requestTimer->start(10000);
+        return;
+    }
     if (!m_receiveFile.isOpen())
         return;
     const qint32 status = responseStatus();
@@ -35,13 +52,39 @@ void DataThread::handleFileChunk()
         return;
     }
     m_requestTimer->start(10000);
+    noteTransferAdvanced();
+    // The first write that fails (a full disk) ends the transfer: the rest could not be kept either.
     if (!m_receiveFile.seek(qint64(index) * Tunedesk::FileChunkSize)) {
-        emit errorOccurred(Error, tr("Error writing to received file: %1 (%2).").arg(2148).arg(index));
+        failReceive(m_receiveFile.errorString());
         return;
     }
-    const qint64 written = m_receiveFile.write(reinterpret_cast<const char *>(responseBody() + 8), size);
-    if (written < qint64(size))
-        emit errorOccurred(Error, tr("Error writing to received file: %1 (%2).").arg(2156).arg(written));
+    const char *data = reinterpret_cast<const char *>(responseBody() + 8);
+    qint64 written = m_receiveFile.write(data, size);
+    // A disk that takes part of a chunk says why at the next write.
+    if (written >= 0 && written < qint64(size) && m_receiveFile.error() == QFileDevice::NoError) {
+        const qint64 more = m_receiveFile.write(data + written, size - written);
+        written = more < 0 ? -1 : written + more;
+    }
+    if (written != qint64(size)) {
+        failReceive(m_receiveFile.error() != QFileDevice::NoError
+                ? m_receiveFile.errorString()
+                : tr("the disk took %1 of %2 bytes").arg(qMax<qint64>(0, written)).arg(size));
+    }
+}
+
+void DataThread::failReceive(const QString &reason)
+{
+    const QString target = m_receiveTarget;
+    const QString name = m_receiveName.isEmpty() ? QFileInfo(target).fileName() : m_receiveName;
+    discardReceiveFile();
+    m_receiveFailure = reason.isEmpty() ? tr("the file could not be written") : reason;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(target).absolutePath());
+    emit errorOccurred(Error,
+        tr("The file %1 from the relay could not be written into %2: %3. Receiving it was stopped; nothing of it "
+           "was kept.")
+            .arg(name, folder, m_receiveFailure));
+    emit receivedFileNotStored(target, m_receiveFailure);
+    emit fileTransferDone(false);
 }
 
 bool DataThread::finishReceive()
@@ -93,15 +136,21 @@ bool DataThread::openReceiveFile(const QString &target)
                                  .arg(info.absolutePath(), info.fileName())
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         m_receiveFile.setFileName(part);
-        if (m_receiveFile.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+        // Unbuffered: a write that finds the disk full fails at once, with the disk's reason.
+        if (m_receiveFile.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             m_receiveTarget = target;
             return true;
         }
         if (!QFileInfo::exists(part))
             break; // not a name clash: the folder cannot be written
     }
-    emit errorOccurred(Error, tr("Could not write the received file %1: %2").arg(target, m_receiveFile.errorString()));
+    const QString reason = m_receiveFile.errorString();
     m_receiveFile.setFileName(QString());
+    emit errorOccurred(Error,
+        tr("The file %1 from the relay could not be written into %2: %3. It was not received.")
+            .arg(m_receiveName.isEmpty() ? info.fileName() : m_receiveName,
+                QDir::toNativeSeparators(info.absolutePath()), reason));
+    emit receivedFileNotStored(target, reason);
     return false;
 }
 
@@ -129,6 +178,7 @@ bool DataThread::commitReceiveFile()
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(part);
         emit errorOccurred(Error, tr("Could not write the received file %1: %2").arg(target, reason));
+        emit receivedFileNotStored(target, reason);
     }
     m_receiveFile.setFileName(QString());
     m_receiveTarget.clear();

@@ -4,6 +4,7 @@
 #include "abstractsocketstate.h"
 
 #include "base/appglobals.h"
+#include "paramdb/paramdatabase.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 void DataThread::enqueue(const tunedesk_request_t &req)
@@ -254,13 +256,21 @@ void DataThread::handleQueued()
         return;
     }
     if (code == TUNEDESK_REQ_SEND_FILE_CHUNK) {
+        // The link takes the bytes from here on; the end of the send is waited for by how they go.
+        const qint64 startedAt = m_linkClock.elapsed();
+        qint64 bytes = req.length;
         writeRequest(req);
         while (!m_queue.isEmpty() && m_queue.head()->code == TUNEDESK_REQ_SEND_FILE_CHUNK) {
             std::shared_ptr<tunedesk_request_t> next = m_queue.dequeue();
             std::memcpy(&m_current, next.get(), sizeof m_current);
+            bytes += next->length;
             writeRequest(*next);
         }
         m_socketState->flush();
+        if (m_sendWatch.isStarted())
+            m_sendWatch.addBytes(bytes);
+        else
+            m_sendWatch.start(startedAt, bytes);
         return;
     }
 
@@ -349,16 +359,21 @@ void DataThread::handleQueued()
             emit progressChanged(10);
         m_requestTimer->start(timeout);
         // The chunks before the end of a file send may still be on their way over a slow link:
-        // while they move, the relay cannot answer yet, so only a link that stops times out.
+        // until they are all at the relay it cannot answer, so only a link that stops times out.
         QTimer linkCheck;
-        qint64 inFlight = -1;
         if (code == TUNEDESK_REQ_SEND_FILE_FINISH) {
-            inFlight = m_socketState->bytesInFlight();
+            if (!m_sendWatch.isStarted())
+                m_sendWatch.start(m_linkClock.elapsed(), 0);
+            m_sendWatch.addBytes(req.length);
+            m_sendWatch.take(m_linkClock.elapsed(), m_socketState->bytesInFlight());
             connect(&linkCheck, &QTimer::timeout, this, [&] {
-                const qint64 now = m_socketState->bytesInFlight();
-                if (now >= 0 && inFlight >= 0 && now < inFlight && m_requestTimer->isActive())
-                    m_requestTimer->start(timeout);
-                inFlight = now;
+                if (!m_requestTimer->isActive())
+                    return;
+                const qint64 now = m_linkClock.elapsed();
+                if (m_sendWatch.take(now, m_socketState->bytesInFlight()))
+                    noteTransferAdvanced();
+                const qint64 left = m_sendWatch.answerDue(timeout) - now;
+                m_requestTimer->start(int(qBound<qint64>(1, left, std::numeric_limits<int>::max())));
             });
             linkCheck.start(m_linkCheckMs);
         }
@@ -384,7 +399,10 @@ void DataThread::handleQueued()
     QList<db_param_handle_t> written;
     if (code == TUNEDESK_REQ_WRITE_BY_HANDLE && !answered)
         written = requestHandles(req);
-    if (!answered && code == TUNEDESK_REQ_WRITE_BY_HANDLE) {
+    const bool receiveEnded = code == TUNEDESK_REQ_RECEIVE_FILE_FINISH && !m_receiveFailure.isEmpty();
+    if (receiveEnded) {
+        // Said once when it failed; the relay's end of the stream changes nothing.
+    } else if (!answered && code == TUNEDESK_REQ_WRITE_BY_HANDLE) {
         const QString names = parameterNames(written);
         if (withdrawn) {
             emit errorOccurred(Error, tr("Writing %1 was given up before it was sent: the relay did not answer in "
@@ -582,6 +600,8 @@ void DataThread::handleQueued()
     case TUNEDESK_REQ_LOGIN_UAC_STRING: emit uacStringLoginDone(answered ? status : -1); break;
     case TUNEDESK_REQ_RECEIVE_FILE_START: {
         const QString path = m_receivePaths.isEmpty() ? QString() : m_receivePaths.dequeue();
+        m_receiveFailure.clear();
+        m_receiveName = requestText(req, 8, 128);
         bool opened = false;
         if (success && !path.isEmpty())
             opened = openReceiveFile(path);
@@ -604,6 +624,11 @@ void DataThread::handleQueued()
     case TUNEDESK_REQ_CHECK_UAC_FILE_EMPTY: emit uacCheckEmptyFileDone(success && bodyWord(0) == 1); break;
     case TUNEDESK_REQ_START_PREUPDATE: emit preupdateDone(success); break;
     case TUNEDESK_REQ_RECEIVE_FILE_FINISH: {
+        // A receive that failed here was ended and reported at its failure.
+        if (receiveEnded) {
+            m_receiveFailure.clear();
+            break;
+        }
         bool ok = false;
         if (success) {
             ok = finishReceive();
@@ -615,12 +640,16 @@ void DataThread::handleQueued()
         break;
     }
     case TUNEDESK_REQ_SEND_FILE_START:
+        m_sendWatch = SendWatch();
         if (!success) {
             emit fileTransferDone(false);
             discardQueuedCodes(TUNEDESK_REQ_SEND_FILE_CHUNK, TUNEDESK_REQ_SEND_FILE_FINISH);
         }
         break;
-    case TUNEDESK_REQ_SEND_FILE_FINISH: emit fileTransferDone(success); break;
+    case TUNEDESK_REQ_SEND_FILE_FINISH:
+        m_sendWatch = SendWatch();
+        emit fileTransferDone(success);
+        break;
     case TUNEDESK_REQ_REMOVE_FILE: emit fileRemoveDone(success); break;
     case TUNEDESK_REQ_FIND_FILE: emit fileFindDone(success ? bodyText() : QString()); break;
     case TUNEDESK_REQ_SET_OPCUA_CONFIG: emit opcuaDone(success); break;

@@ -187,11 +187,18 @@ QString KxCertificateInfo::refusalText(int code, int depth, x509_st *cert, const
             + tr("%1 is not meant for the relay's side of a connection: its key usage does not allow a TLS "
                  "server (%2). The relay needs a server certificate.")
                   .arg(whose, openssl);
+    // The relay signs the handshake itself, and the handshake offers Ed25519, Ed448 and RSA-PSS only
+    // (KXTLS_SIGALGS); a CA's key only signs certificates.
     case X509_V_ERR_EE_KEY_TOO_SMALL:
+        return prefix
+            + tr("%1 has a key too weak for this program (%2; %3). The relay's own certificate needs an Ed25519 or "
+                 "Ed448 key, or an RSA key of at least 3072 bits: the connection offers no other signatures, so an "
+                 "EC key does not serve there.")
+                  .arg(whose, keyText(cert), openssl);
     case X509_V_ERR_CA_KEY_TOO_SMALL:
         return prefix
-            + tr("%1 has a key too weak for this program (%2; %3). RSA keys need at least 3072 bits; Ed25519, "
-                 "Ed448 and EC keys of 256 bits or more are accepted.")
+            + tr("%1 has a key too weak for this program (%2; %3). A CA certificate needs an RSA key of at least "
+                 "3072 bits, or an Ed25519, Ed448 or EC key of 256 bits or more.")
                   .arg(whose, keyText(cert), openssl);
     case X509_V_ERR_CA_MD_TOO_WEAK: {
         int digest = NID_undef;

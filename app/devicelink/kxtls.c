@@ -524,14 +524,35 @@ int kxtls_err_pending(void)
 
 int kxtls_err_next(char *buffer, int size)
 {
+    return kxtls_err_take(NULL, buffer, size);
+}
+
+int kxtls_err_take(unsigned long *code, char *buffer, int size)
+{
     unsigned long e;
     if (!buffer || size <= 0)
         return KXTLS_E_NULL;
     e = ERR_get_error();
+    if (code)
+        *code = e;
     if (e == 0)
         return 0;
     ERR_error_string_n(e, buffer, (size_t)size);
     return 1;
+}
+
+int kxtls_err_peer(unsigned long code)
+{
+    if (ERR_GET_LIB(code) != ERR_LIB_SSL)
+        return 0;
+    switch (ERR_GET_REASON(code)) {
+    case SSL_R_WRONG_VERSION_NUMBER:
+        return KXTLS_PEER_NOT_TLS;
+    case SSL_R_UNEXPECTED_EOF_WHILE_READING:
+        return KXTLS_PEER_EOF;
+    default:
+        return 0;
+    }
 }
 
 int kxtls_describe_key(EVP_PKEY *key, char *buffer, int size)

@@ -99,6 +99,14 @@ int kxtls_is_closed(const kxtls_conn *conn);
 
 int kxtls_err_pending(void);
 int kxtls_err_next(char *buffer, int size);
+/* As kxtls_err_next, and the error's packed OpenSSL code into *code (when code is not null). */
+int kxtls_err_take(unsigned long *code, char *buffer, int size);
+
+/* What an OpenSSL error code says of the peer, decided by the code alone (never by its text, which
+ * may carry names a peer chose): */
+#define KXTLS_PEER_NOT_TLS 1 /* it answered with bytes that are no TLS record: a plain TCP peer */
+#define KXTLS_PEER_EOF 2 /* it closed the connection before the handshake was over */
+int kxtls_err_peer(unsigned long code);
 
 int kxtls_describe(kxtls_conn *conn, char *buffer, int size);
 int kxtls_describe_key(struct evp_pkey_st *key, char *buffer, int size);

@@ -179,6 +179,7 @@ void KxTlsSocket::connectToHost(const QString &host, quint16 port)
     m_readPos = 0;
     m_writePos = 0;
     m_closed = false;
+    m_tlsErrors.clear();
     setState(QAbstractSocket::ConnectingState);
     if (!tcpConnect(host, port)) {
         close();
@@ -309,10 +310,20 @@ int KxTlsSocket::handshakeTimeout()
 bool KxTlsSocket::handshake()
 {
     const QString prefix = tr("TLS handshake failed: ");
-    auto failure = [&](int site, int code, const QString &lead) {
+    auto failure = [&](int site, int code, QString lead) {
         const QString detail = prefix + codeGroup(site, code);
+        const QString openssl = takeTlsErrors();
+        // A peer that closes before it has shown anything of itself: another session holds the
+        // relay, or what answers at the address is no relay.
+        if (lead.isEmpty() && peerClosedAtOnce()) {
+            lead = tr("The relay closed the connection before it began: it may be in use by another session, or "
+                      "what answers at this address and port is not a relay. Check them, or close the other "
+                      "session, and press Connect again.");
+        }
         fail(QAbstractSocket::SslHandshakeFailedError,
              lead.isEmpty() ? detail : lead + QStringLiteral(" (") + detail + QLatin1Char(')'));
+        if (!openssl.isEmpty())
+            m_errorText += QStringLiteral(". ") + openssl;
         const QString refusal = certificateRefusal();
         close();
         // A certificate that did not verify is said to be one, with the check that refused it.
@@ -360,6 +371,42 @@ bool KxTlsSocket::handshake()
     if (r == KXTLS_E_TIMEOUT)
         return silent();
     return failure(427, r, QString());
+}
+
+QString KxTlsSocket::takeTlsErrors()
+{
+    QString joined;
+    char line[256];
+    unsigned long code = 0;
+    while (kxtls_err_take(&code, line, sizeof line) == 1) {
+        m_tlsErrors.append(code);
+        joined += QString::fromLatin1(line);
+    }
+    return joined;
+}
+
+bool KxTlsSocket::peerOffersNoTls() const
+{
+    for (const unsigned long code : m_tlsErrors) {
+        if (kxtls_err_peer(code) == KXTLS_PEER_NOT_TLS)
+            return true;
+    }
+    return false;
+}
+
+bool KxTlsSocket::peerClosedAtOnce() const
+{
+    // Nothing of the relay's certificates was seen, and the link ended under the handshake: by the
+    // peer's close, or a reset without a word of TLS.
+    if (m_pausedDepth != INT_MAX)
+        return false;
+    bool eof = false;
+    for (const unsigned long code : m_tlsErrors) {
+        if (kxtls_err_peer(code) != KXTLS_PEER_EOF)
+            return false;
+        eof = true;
+    }
+    return eof || (m_tlsErrors.isEmpty() && m_conn.last_tls_error == SSL_ERROR_SYSCALL);
 }
 
 QString KxTlsSocket::certificateRefusal()
@@ -504,10 +551,7 @@ void KxTlsSocket::close()
     delete m_notifier;
     m_notifier = nullptr;
 
-    QString joined;
-    char line[256];
-    while (kxtls_err_pending() && kxtls_err_next(line, sizeof line) == 1)
-        joined += QString::fromLatin1(line);
+    const QString joined = takeTlsErrors();
     if (!joined.isEmpty())
         m_errorText = m_errorText.isEmpty() ? joined : m_errorText + QStringLiteral(". ") + joined;
 
@@ -523,6 +567,7 @@ void KxTlsSocket::close()
     kxtls_conn_free(&m_conn);
     kxtls_ctx_free(&m_ctx);
     // Whatever the shutdown left in OpenSSL's queue belongs to this connection only.
+    char line[256];
     while (kxtls_err_pending() && kxtls_err_next(line, sizeof line) == 1) {
     }
     setState(QAbstractSocket::UnconnectedState);

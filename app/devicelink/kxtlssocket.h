@@ -42,6 +42,9 @@ public:
     QAbstractSocket::SocketError error() const { return m_error; }
     QAbstractSocket::SocketState state() const { return m_state; }
     QString errorString() const { return m_errorText; }
+    // The handshake failed because the peer answered with something that is no TLS (a relay that
+    // offers plain TCP only); decided by OpenSSL's error codes, never by the error's text.
+    bool peerOffersNoTls() const;
     QHostAddress localAddress() const { return m_localAddress; }
     int socketDescriptor() const { return m_conn.sock; }
 
@@ -93,6 +96,10 @@ private:
     // The words for a certificate that OpenSSL refused during this handshake; empty when none
     // was. Read before the connection is closed: the certificate belongs to it.
     QString certificateRefusal();
+    // Moves OpenSSL's queued errors of this connection into m_tlsErrors; their texts, joined.
+    QString takeTlsErrors();
+    // The peer ended the connection before anything of the handshake came back.
+    bool peerClosedAtOnce() const;
     bool onDataAvailable();
 
     kxtls_ctx m_ctx;
@@ -106,6 +113,7 @@ private:
     QAbstractSocket::SocketError m_error = QAbstractSocket::UnknownSocketError;
     QString m_cipherSuites;
     QString m_errorText;
+    QVector<unsigned long> m_tlsErrors; // OpenSSL's error codes since the connect began
     QVector<int> m_verifyResults;
     QHostAddress m_localAddress;
     bool m_closed = true;

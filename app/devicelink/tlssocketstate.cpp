@@ -30,6 +30,7 @@ QAbstractSocket::SocketError TlsSocketState::error() const { return m_socket->er
 QAbstractSocket::SocketState TlsSocketState::state() const { return m_socket->state(); }
 QHostAddress TlsSocketState::localAddress() const { return m_socket->localAddress(); }
 QString TlsSocketState::errorString() const { return m_socket->errorString(); }
+bool TlsSocketState::peerOffersNoTls() const { return m_socket->peerOffersNoTls(); }
 KxCertificateChain TlsSocketState::localCertificateChain() { return m_socket->localCertificateChain(); }
 KxCertificateChain TlsSocketState::peerCertificateChain() { return m_socket->peerCertificateChain(); }
 QVector<int> TlsSocketState::tlsVerifyErrors() { return m_socket->tlsVerifyErrors(); }

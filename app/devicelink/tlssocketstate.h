@@ -28,6 +28,7 @@ public:
     QAbstractSocket::SocketState state() const override;
     QHostAddress localAddress() const override;
     QString errorString() const override;
+    bool peerOffersNoTls() const override;
     KxCertificateChain localCertificateChain() override;
     KxCertificateChain peerCertificateChain() override;
     QVector<int> tlsVerifyErrors() override;

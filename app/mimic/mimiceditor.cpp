@@ -461,6 +461,11 @@ bool MimicEditor::hasUnsavedWork() const
     return !m_savedBytes.isEmpty() && mimicBytes() != m_savedBytes;
 }
 
+QString MimicEditor::packageEditorName() const
+{
+    return tr("Mimic Editor");
+}
+
 bool MimicEditor::saveIntoPackage()
 {
     return exportMimic(workPath(MimicFile::memberName()));

@@ -4,6 +4,8 @@
 #include "mimicfile.h"
 #include "objectdata.h"
 
+#include "base/packageeditor.h"
+
 #include <QDomNode>
 #include <QList>
 #include <QString>
@@ -28,9 +30,10 @@ class MimicEditor;
 // beside the panel of the measurement block, the voltage-regulator gauge and the unit name. It reads
 // and writes the work directory's mimic.xml, keeps the work copy tmp_mimic.xml of unexported edits
 // and offers it back on the next opening, and hands mimic.xml to the window for sending.
-class MimicEditor : public QWidget
+class MimicEditor : public QWidget, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     static constexpr int Rows = 9;
@@ -54,6 +57,10 @@ public:
     bool hasUnsavedWork() const;
     // Export: the editor's mimic into the package's mimic.xml; false (and reported) when not written.
     bool saveIntoPackage();
+    // As one of the package's editors.
+    bool hasUnsavedPackageWork() const override { return hasUnsavedWork(); }
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override { return saveIntoPackage(); }
     // Reads a mimic file into the grid; one that cannot be read is reported and changes nothing.
     bool readMimic(const QString &path);
     void placeObject(QPushButton *button, int type);

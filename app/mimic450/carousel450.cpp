@@ -212,6 +212,28 @@ void Carousel450::saveCarousel(bool send)
     emit saveRequested(carousel(), send);
 }
 
+bool Carousel450::hasUnsavedPackageWork() const
+{
+    return CarouselFile::serialise(carousel()) != m_savedCarousel;
+}
+
+QString Carousel450::packageEditorName() const
+{
+    return tr("Carousel Designer");
+}
+
+bool Carousel450::takeInPackageWork()
+{
+    // The window stores the carousel and marks it saved; a failed write it has told leaves it unsaved.
+    saveCarousel(false);
+    return !hasUnsavedPackageWork();
+}
+
+void Carousel450::markPackageWorkSaved()
+{
+    m_savedCarousel = CarouselFile::serialise(carousel());
+}
+
 QVector<CarouselData> Carousel450::carousel() const
 {
     const QStringList types = carouselViewTypes();

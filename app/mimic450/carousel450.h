@@ -3,6 +3,9 @@
 
 #include "carouseldata.h"
 
+#include "base/packageeditor.h"
+
+#include <QByteArray>
 #include <QDialog>
 #include <QItemSelection>
 #include <QModelIndex>
@@ -16,10 +19,12 @@ class QStandardItemModel;
 class QToolButton;
 
 // The designer of the 450 series' front-panel carousel: a list of pages, each a row of views. It
-// keeps no file: the main window stores what saveRequested hands it and loads it back.
-class Carousel450 : public QDialog
+// keeps no file: the main window stores what saveRequested hands it and loads it back, and tells it
+// when carousel.xml holds what it shows (markPackageWorkSaved).
+class Carousel450 : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     explicit Carousel450(QWidget *parent = nullptr);
@@ -29,6 +34,13 @@ public:
     void loadCarousel(const QVector<CarouselData> &data);
     // The carousel as Save hands it over, page by page.
     QVector<CarouselData> carousel() const;
+
+    // As one of the package's editors: unsaved is measured as the file is written, against what the
+    // designer showed of carousel.xml, so that rows or views it fills in are no change of the user's.
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override;
+    void markPackageWorkSaved() override;
 
     // Percent widths as pixels of a stack `stackWidth` wide, rounded half up.
     static QVector<int> pixelWidths(const QVector<int> &percent, int stackWidth);
@@ -72,6 +84,8 @@ private:
     bool m_followPending = false;
     // The page shown when the list began to change, until the stack has followed the change.
     QPointer<QWidget> m_shownBeforeChange;
+    // The carousel as carousel.xml holds it, in the file's bytes.
+    QByteArray m_savedCarousel;
 };
 
 #endif // CAROUSEL450_H

@@ -124,6 +124,17 @@ bool CarouselDesigner::hasUnsavedWork() const
     return !m_savedCarousel.isNull() && carouselText() != m_savedCarousel;
 }
 
+QString CarouselDesigner::packageEditorName() const
+{
+    return tr("Carousel Designer");
+}
+
+bool CarouselDesigner::takeInPackageWork()
+{
+    setCarousel();
+    return !hasUnsavedWork();
+}
+
 QString CarouselDesigner::mimicPath() const
 {
     return PackageMembers::path(m_workDirectory, QStringLiteral("mimic.xml"));

@@ -1,6 +1,8 @@
 #ifndef CAROUSELDESIGNER_H
 #define CAROUSELDESIGNER_H
 
+#include "base/packageeditor.h"
+
 #include <QDialog>
 #include <QDomDocument>
 #include <QDomElement>
@@ -16,9 +18,10 @@ class CarouselDesigner;
 
 // The older series' carousel designer: up to 10 views that the relay's display shows in turn, kept in
 // the carousel element of the package's mimic.xml beside the mimic editor's objects.
-class CarouselDesigner : public QDialog
+class CarouselDesigner : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     static const int maximumViews = 10;
@@ -39,6 +42,10 @@ public:
     // Whether the views shown differ from the carousel of mimic.xml as this designer last read it (it
     // reads it again after each export); false before it has read one.
     bool hasUnsavedWork() const;
+    // As one of the package's editors: its Set writes mimic.xml.
+    bool hasUnsavedPackageWork() const override { return hasUnsavedWork(); }
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override;
     // Reads the views from a carousel element; a view beyond the tenth is left out. A view type or
     // measurement the relay does not offer is kept, offered under its name and written back as read.
     void readCarouselElement(const QDomElement &carousel);

@@ -369,6 +369,16 @@ void Mimic450::saveMimicToKxs()
     saveToSlot();
 }
 
+QString Mimic450::packageEditorName() const
+{
+    return tr("Mimic Editor");
+}
+
+QString Mimic450::unsavedPackagePart() const
+{
+    return slotCombo->currentText();
+}
+
 bool Mimic450::saveToSlot()
 {
     const bool saved = saveMimic(slotPath());

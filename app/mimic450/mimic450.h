@@ -3,6 +3,8 @@
 
 #include "mimiceditorlists.h"
 
+#include "base/packageeditor.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -25,9 +27,10 @@ class QToolButton;
 // relay: Send writes the selected slot and hands its path on with sendMimic.
 struct MimicSlotContents;
 
-class Mimic450 : public QWidget
+class Mimic450 : public QWidget, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     // Asks for a file name: parent, caption, folder, filter (QFileDialog's static functions by default).
@@ -48,6 +51,12 @@ public:
     void markSaved();
     // The editor's Save: its mimic into the selected slot of the package; false when not written.
     bool saveToSlot();
+
+    // As one of the package's editors: the selected slot is the document that holds the work.
+    bool hasUnsavedPackageWork() const override { return hasUnsavedWork(); }
+    QString packageEditorName() const override;
+    QString unsavedPackagePart() const override;
+    bool takeInPackageWork() override { return saveToSlot(); }
 
     // The path of the selected slot's file.
     QString slotPath() const;

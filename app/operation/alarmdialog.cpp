@@ -154,6 +154,38 @@ void AlarmDialog::showEvent(QShowEvent *event)
 
 void AlarmDialog::on_pushButton_Set_clicked()
 {
+    if (!storeChoice() || !mainWindow)
+        return;
+    // The relay applies only a file it has received whole.
+    if (mainWindow->isOnline() && mainWindow->uploadFile(QDir(workDirectory()).filePath(AlarmsFile)))
+        emit setAlarms(AlarmsFile);
+}
+
+bool AlarmDialog::hasUnsavedPackageWork() const
+{
+    // Hidden, it shows alarms.txt again at its next showing: what it showed is gone.
+    if (!isVisible())
+        return false;
+    for (int i = 0; i < treeWidget_eventList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = treeWidget_eventList->topLevelItem(i);
+        if ((row->checkState(0) == Qt::Checked) != alarmCodeSet.contains(row->text(0)))
+            return true;
+    }
+    for (int i = 0; i < treeWidget_timers->topLevelItemCount(); ++i) {
+        if ((treeWidget_timers->topLevelItem(i)->checkState(0) == Qt::Checked)
+            != popupInputSet.contains(timerInputNames.value(i)))
+            return true;
+    }
+    return false;
+}
+
+QString AlarmDialog::packageEditorName() const
+{
+    return tr("Set Alarms window");
+}
+
+bool AlarmDialog::storeChoice()
+{
     QStringList alarms;
     QStringList popups;
     QString content;
@@ -189,18 +221,15 @@ void AlarmDialog::on_pushButton_Set_clicked()
             mainWindow->showErrorMessage(
                 tr("Could not save the alarm events to %1: %2").arg(QDir::toNativeSeparators(path), error),
                 MessageKind::Critical);
-        return;
+        return false;
     }
     alarmCodes = alarms;
     alarmCodeSet = QSet<QString>(alarmCodes.cbegin(), alarmCodes.cend());
     popupInputs = popups;
     popupInputSet = QSet<QString>(popupInputs.cbegin(), popupInputs.cend());
-    if (!mainWindow)
-        return;
-    mainWindow->setStatusText(tr("Alarm events saved."));
-    // The relay applies only a file it has received whole.
-    if (mainWindow->isOnline() && mainWindow->uploadFile(path))
-        emit setAlarms(AlarmsFile);
+    if (mainWindow)
+        mainWindow->setStatusText(tr("Alarm events saved."));
+    return true;
 }
 
 void AlarmDialog::on_pushButton_Close_clicked()

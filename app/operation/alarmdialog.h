@@ -1,6 +1,8 @@
 #ifndef ALARMDIALOG_H
 #define ALARMDIALOG_H
 
+#include "base/packageeditor.h"
+
 #include <QDialog>
 #include <QSet>
 #include <QStringList>
@@ -11,10 +13,13 @@ class QTreeWidget;
 
 // "Set Alarms": which of the relay's events are alarms and which timer inputs raise a pop-up. The
 // choice is the package member alarms.txt (the alarm codes, "#Popups:", then "key,name" lines);
-// online, Set also sends it and asks the relay to apply it.
-class AlarmDialog : public QDialog
+// online, Set also sends it and asks the relay to apply it. As one of the package's editors it holds
+// unsaved work while it is shown with marks that alarms.txt does not hold; taken in, they are stored
+// and not sent.
+class AlarmDialog : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     AlarmDialog(QWidget *parent, OperationHost *host);
@@ -33,6 +38,10 @@ public:
     QTreeWidget *eventList() const { return treeWidget_eventList; }
     QTreeWidget *popupList() const { return treeWidget_timers; }
 
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override { return storeChoice(); }
+
 public slots:
     void on_pushButton_Set_clicked();
     void on_pushButton_Close_clicked();
@@ -44,6 +53,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Writes alarms.txt from the marks and takes them as stored; false (and told) when not written.
+    bool storeChoice();
     void markEvents();
     void markPopups();
 

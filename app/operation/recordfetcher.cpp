@@ -102,9 +102,17 @@ int RecordFetcher::downloadInto(QSet<QString> &fetched)
         };
         if (!m_host->downloadRelayFile(name, RecordFolder, incoming)) {
             QFile::remove(incoming);
-            showError(tr("The record %1 could not be fetched whole (the link was cut, or the record is damaged): "
-                         "nothing of it was kept and it stays on the relay. %2")
-                          .arg(name, savedBefore()));
+            // The folder refused it (a full disk): the relay is not at fault, and the next record would
+            // fare no better.
+            const QString notStored = m_host->downloadNotStoredReason();
+            if (!notStored.isEmpty())
+                showError(tr("The record %1 could not be saved in the records folder %2: %3. Nothing of it was kept "
+                             "and it stays on the relay; make room there and fetch again. %4")
+                              .arg(name, QDir::toNativeSeparators(folderPath), notStored, savedBefore()));
+            else
+                showError(tr("The record %1 could not be fetched whole (the link was cut, or the record is damaged): "
+                             "nothing of it was kept and it stays on the relay. %2")
+                              .arg(name, savedBefore()));
             return -1;
         }
         QString detail;
@@ -274,8 +282,14 @@ int RecordFetcher::fetchListedRecords()
     m_host->discardRelayFile(listName, RecordFolder);
     QFile list(path);
     if (!listed || !list.open(QIODevice::ReadOnly)) {
-        showError(tr("The relay's record list could not be fetched, so only the records waiting in its record "
-                     "folder were fetched."));
+        const QString notStored = listed ? QString() : m_host->downloadNotStoredReason();
+        if (!notStored.isEmpty())
+            showError(tr("The relay's record list could not be saved in %1: %2. Only the records waiting in its "
+                         "record folder were fetched.")
+                          .arg(QDir::toNativeSeparators(work), notStored));
+        else
+            showError(tr("The relay's record list could not be fetched, so only the records waiting in its record "
+                         "folder were fetched."));
         return -1;
     }
     const QList<QPair<int, QString>> records = listedRecords(list);

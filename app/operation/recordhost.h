@@ -34,6 +34,9 @@ public:
     virtual QString findRelayFile(const QString &extension, dbs_file_id_type folder) = 0;
     // Fetches the relay file into `path`; false when the transfer failed.
     virtual bool downloadRelayFile(const QString &name, dbs_file_id_type folder, const QString &path) = 0;
+    // Why the last download that failed could not be written here, in the system's words (a full
+    // disk); empty when the relay or the link failed it.
+    virtual QString downloadNotStoredReason() const = 0;
     // True when the relay says it removed the file.
     virtual bool removeRelayFile(const QString &name, dbs_file_id_type folder) = 0;
     // Asks the relay to remove the file and does not wait for its answer.

@@ -112,6 +112,7 @@ void TimerDialog::rebuildRows()
             unreadRows << tr("Row %1: %2").arg(m_rows.size()).arg(unread.join(QStringLiteral(", ")));
     }
     ui->toolButton_Add->setEnabled(m_rows.size() < MaxAddedRows);
+    m_shownProgram = shownProgram();
     m_unreadReport = unreadRows.isEmpty()
         ? QString()
         : tr("Some values of the relay's timer program are not understood. They are marked and kept as they "
@@ -159,25 +160,69 @@ void TimerDialog::deleteWidget()
     updateCalendar();
 }
 
-void TimerDialog::on_pushButton_Set_clicked()
+bool TimerDialog::rowsComplete()
 {
-    QStringList lines;
     for (int i = 0; i < m_rows.size(); ++i) {
         const TimerWidget *row = m_rows.at(i);
         const int field = row->emptyField();
         if (field >= 0) {
             QMessageBox::critical(this, windowTitle(),
                 tr("Row %1 has no valid value in \"%2\". Nothing was written.").arg(i + 1).arg(row->fieldName(field)));
-            return;
+            return false;
         }
-        lines << row->timerLine();
     }
+    return true;
+}
+
+QString TimerDialog::shownProgram() const
+{
+    QStringList lines;
+    for (const TimerWidget *row : qAsConst(m_rows))
+        lines << row->timerLine();
     QString text = lines.join(QLatin1Char('\n'));
     if (m_keptRows > 0)
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_keptLines;
+    return text;
+}
+
+void TimerDialog::on_pushButton_Set_clicked()
+{
+    if (!rowsComplete())
+        return;
+    const QString text = shownProgram();
     emit saveFileRequested(FileName, text);
     emit sendTimersRequested(FileName);
     m_timerConfig = text;
+}
+
+bool TimerDialog::hasUnsavedPackageWork() const
+{
+    // Hidden, it builds its rows from the stored program at its next showing: what it showed is gone.
+    return isVisible() && shownProgram() != m_shownProgram;
+}
+
+QString TimerDialog::packageEditorName() const
+{
+    return tr("Set Timers window");
+}
+
+bool TimerDialog::takeInPackageWork()
+{
+    if (!rowsComplete())
+        return false;
+    const QString text = shownProgram();
+    // The main window stores the program and marks it saved; a write it could not make (and has told)
+    // leaves it unsaved.
+    emit saveFileRequested(FileName, text);
+    if (hasUnsavedPackageWork())
+        return false;
+    m_timerConfig = text;
+    return true;
+}
+
+void TimerDialog::markPackageWorkSaved()
+{
+    m_shownProgram = shownProgram();
 }
 
 void TimerDialog::on_pushButton_Close_clicked()

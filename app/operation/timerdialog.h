@@ -1,6 +1,8 @@
 #ifndef TIMERDIALOG_H
 #define TIMERDIALOG_H
 
+#include "base/packageeditor.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QList>
@@ -15,10 +17,13 @@ class Ui_TimerDialog;
 // hand, over a calendar that previews the rows as they stand. The rows are rebuilt from the stored
 // program at every show, so edits closed without Set are dropped. Set writes the program through
 // the main window (saveFileRequested) and has it sent (sendTimersRequested); a row with an empty field
-// stops it, so no broken line reaches the relay.
-class TimerDialog : public QDialog
+// stops it, so no broken line reaches the relay. As one of the package's editors it holds unsaved work
+// while it is shown with rows that differ from the program it showed or the main window last stored
+// (markPackageWorkSaved); taken in, the program is stored and not sent.
+class TimerDialog : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     static constexpr int MaxAddedRows = 50;
@@ -43,6 +48,11 @@ public:
     // What the last shown program held that the rows could not show; empty when all was understood.
     QString unreadReport() const { return m_unreadReport; }
 
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override;
+    void markPackageWorkSaved() override;
+
 signals:
     void saveFileRequested(const QString &fileName, const QString &data);
     void sendTimersRequested(const QString &fileName);
@@ -63,10 +73,16 @@ private:
     void rebuildRows();
     void shareHeight();
     TimerWidget *appendRow();
+    // The program as the rows show it, with the lines kept after them.
+    QString shownProgram() const;
+    // False, after saying which row lacks a value, when a row cannot be written.
+    bool rowsComplete();
 
     Ui_TimerDialog *ui;
     QList<TimerWidget *> m_rows;
     QString m_timerConfig;
+    // The program as the rows showed it when they were built, or when the main window stored it.
+    QString m_shownProgram;
     // The program's text after the shown rows, and how many switching times it holds.
     QString m_keptLines;
     int m_keptRows = 0;

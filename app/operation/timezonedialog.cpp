@@ -95,6 +95,7 @@ void TimeZoneDialog::clear()
     m_regionList->setCurrentRow(-1);
     m_regionList->setCurrentRow(0);
     updateButtons();
+    markPackageWorkSaved();
 }
 
 QString TimeZoneDialog::noteText() const
@@ -195,6 +196,25 @@ void TimeZoneDialog::on_save_clicked()
 {
     if (!m_selectedZone.isEmpty())
         emit timeZoneChosen(m_selectedZone, true);
+}
+
+bool TimeZoneDialog::hasUnsavedPackageWork() const
+{
+    // With no zone chosen there is nothing to save (a zone the table lacks is kept as it is).
+    return !m_selectedZone.isEmpty() && m_selectedZone != m_packageZone;
+}
+
+QString TimeZoneDialog::packageEditorName() const
+{
+    return tr("Time Zones window");
+}
+
+bool TimeZoneDialog::takeInPackageWork()
+{
+    // The main window stores the zone and marks it saved; a write it could not make (and has told)
+    // leaves it unsaved.
+    on_save_clicked();
+    return !hasUnsavedPackageWork();
 }
 
 void TimeZoneDialog::on_pushButton_close_clicked()

@@ -3,6 +3,8 @@
 
 #include "zonetable.h"
 
+#include "base/packageeditor.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVector>
@@ -13,10 +15,13 @@ class QPushButton;
 
 // Picks the relay's time zone in three lists, region, country and zone, from the IANA tables
 // beside the program. Save stores the zone in the settings file, Set stores and sends it (both
-// through timeZoneChosen to the main window). Set needs the relay online; both need a zone chosen.
-class TimeZoneDialog : public QDialog
+// through timeZoneChosen to the main window). Set needs the relay online; both need a zone chosen. As
+// one of the package's editors it holds unsaved work while the zone chosen is not the one the main window
+// last told it the package holds (markPackageWorkSaved, after loading and after storing a zone).
+class TimeZoneDialog : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     // Reads "zone.tab" and "iso3166.tab" from `tableFolder`, by default the program's folder.
@@ -33,6 +38,11 @@ public:
     // What the dialog tells above its lists (a missing table, a zone it does not list); empty when nothing.
     QString noteText() const;
     QVector<ZoneTable::Region> regions() const { return m_regions; }
+
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override;
+    void markPackageWorkSaved() override { m_packageZone = m_selectedZone; }
 
 signals:
     void timeZoneChosen(const QString &zone, bool save_only);
@@ -64,6 +74,8 @@ private:
     QString m_unknownZone;
     QVector<ZoneTable::Region> m_regions;
     QString m_selectedZone;
+    // The zone as the package holds it; empty where no listed zone is.
+    QString m_packageZone;
     bool m_online = false;
 };
 

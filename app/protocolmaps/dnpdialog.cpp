@@ -128,6 +128,7 @@ DnpDialog::DnpDialog(ParamDatabase *db, QWidget *parent)
     };
     retranslate();
     resize(1100, 800);
+    markPackageWorkSaved();
 }
 
 DnpDialog::~DnpDialog() = default;
@@ -141,6 +142,8 @@ void DnpDialog::clear()
     m_map->clear();
     for (DnpDelegate *delegate : m_delegates)
         delegate->setItems(QStringList());
+    // Empty lists hold nothing the package lacks.
+    markPackageWorkSaved();
 }
 
 bool DnpDialog::loadMasterMap(const QString &path)
@@ -195,13 +198,15 @@ bool DnpDialog::openConfig(const QString &path)
         updateCaptions(kind);
         fitColumns(kind);
     }
+    // Read again from the package (Reload), the lists hold what its member holds.
+    if (QFileInfo(path) == QFileInfo(packageConfigPath()))
+        markPackageWorkSaved();
     m_error.clear();
     return true;
 }
 
-bool DnpDialog::saveFile(const QString &filename)
+QVector<DnpFiles::PointList> DnpDialog::pointLists(bool report) const
 {
-    m_configPath = filename;
     QVector<DnpFiles::PointList> lists(DnpFiles::KindCount);
     for (int kind = 0; kind < DnpFiles::KindCount; ++kind) {
         const DnpModel *model = m_models[kind];
@@ -209,24 +214,59 @@ bool DnpDialog::saveFile(const QString &filename)
         for (int row = 0; row < rows && row < DnpFiles::MaxPoints; ++row) {
             const int position = model->index(row, 0).data(DnpDelegate::PositionRole).toInt();
             if (position < 0 || position >= m_pointNumbers[kind].size()) {
-                qCWarning(lcProtocolMaps, "DNP3 %s row %d names no point of the master map",
-                    qPrintable(DnpFiles::kindKey(kind)), row);
+                if (report) {
+                    qCWarning(lcProtocolMaps, "DNP3 %s row %d names no point of the master map",
+                        qPrintable(DnpFiles::kindKey(kind)), row);
+                }
                 continue;
             }
             const int pointClass = hasClass(kind) ? model->index(row, 1).data(Qt::DisplayRole).toInt() : 0;
             lists[kind].append({m_pointNumbers[kind].at(position), pointClass});
         }
+    }
+    return lists;
+}
+
+bool DnpDialog::saveFile(const QString &filename)
+{
+    m_configPath = filename;
+    const QVector<DnpFiles::PointList> lists = pointLists(true);
+    for (int kind = 0; kind < DnpFiles::KindCount; ++kind) {
+        const int rows = m_models[kind]->rowCount();
         if (rows > DnpFiles::MaxPoints)
             warn(overfullText(kind).arg(DnpFiles::MaxPoints).arg(rows));
     }
     QString error;
-    if (!CheckedSave::write(filename, DnpFiles::composeConfig(lists), &error)) {
+    const QByteArray config = DnpFiles::composeConfig(lists);
+    if (!CheckedSave::write(filename, config, &error)) {
         m_statusLabel->clear();
         warn(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(filename), error));
         return false;
     }
+    if (QFileInfo(filename) == QFileInfo(packageConfigPath()))
+        m_packageConfig = config;
     m_statusLabel->setText(tr("%1 saved.").arg(QFileInfo(filename).fileName()));
     return true;
+}
+
+QString DnpDialog::packageConfigPath() const
+{
+    return m_workDirectory + QLatin1String("/dnp3.cfg");
+}
+
+bool DnpDialog::hasUnsavedPackageWork() const
+{
+    return !m_workDirectory.isEmpty() && DnpFiles::composeConfig(pointLists(false)) != m_packageConfig;
+}
+
+QString DnpDialog::packageEditorName() const
+{
+    return tr("DNP3 configuration");
+}
+
+void DnpDialog::markPackageWorkSaved()
+{
+    m_packageConfig = DnpFiles::composeConfig(pointLists(false));
 }
 
 QString DnpDialog::statusText() const
@@ -236,7 +276,7 @@ QString DnpDialog::statusText() const
 
 bool DnpDialog::saveClicked()
 {
-    return saveFile(m_workDirectory + QLatin1String("/dnp3.cfg"));
+    return saveFile(packageConfigPath());
 }
 
 void DnpDialog::saveAsClicked()

@@ -3,6 +3,9 @@
 
 #include "dnpfiles.h"
 
+#include "base/packageeditor.h"
+
+#include <QByteArray>
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -22,10 +25,12 @@ class QTreeView;
 // are reported over DNP3, in which order and with which class, in five lists of at most 100 points
 // (binary inputs, analog inputs, double-bit binary inputs, commands, counters), kept in dnp3.cfg. The
 // dialog never talks to the relay: Send to relay saves the package's dnp3.cfg and asks the main window
-// to upload it and then to have the relay apply it.
-class DnpDialog : public QDialog
+// to upload it and then to have the relay apply it. As one of the package's editors it holds unsaved
+// work while the lists differ from what the package's dnp3.cfg holds.
+class DnpDialog : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     DnpDialog(ParamDatabase *db, QWidget *parent = nullptr);
@@ -61,6 +66,11 @@ public:
     DnpMap *mapWindow() const { return m_map; }
     QString statusText() const;
 
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override { return saveClicked(); }
+    void markPackageWorkSaved() override;
+
 signals:
     void sendToRelay(const QString &filename = QStringLiteral("dnp3.cfg"));
     void uploadDnp(const QString &path);
@@ -91,6 +101,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The lists as dnp3.cfg holds them; a row naming no point of the master map is left out (and said
+    // on the diagnostics output when `report`).
+    QVector<DnpFiles::PointList> pointLists(bool report) const;
+    QString packageConfigPath() const;
     void addPoint(int kind);
     void removePoint(int kind);
     void appendRow(int kind, int position, int pointClass);
@@ -117,6 +131,8 @@ private:
     QToolButton *m_mapButton = nullptr;
     QLabel *m_statusLabel = nullptr;
     QString m_error;
+    // The package's dnp3.cfg as the lists were when it was last read or written.
+    QByteArray m_packageConfig;
     qint64 m_maxFileBytes = DnpFiles::DefaultMaxFileBytes;
     FileChooser m_chooser;
 };

@@ -95,6 +95,7 @@ Iec103Map::Iec103Map(ParamDatabase *db, QWidget *parent)
         return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
     };
     retranslate();
+    markPackageWorkSaved();
 }
 
 bool Iec103Map::loadMap(const QString &path)
@@ -138,17 +139,39 @@ void Iec103Map::clear()
     m_indicationsModel->clear();
     m_commandsModel->clear();
     m_measurandsModel->clear();
+    m_packageGiLines = giLines();
 }
 
-bool Iec103Map::saveGI()
+QStringList Iec103Map::giLines() const
 {
-    const QString path = m_workDirectory + QLatin1String("/iec103_gi.txt");
     // One line per row, also for a row without a GI cell, so that the rows after it stay in step.
     QStringList lines;
     for (int row = 0; row < m_indicationsModel->rowCount(); ++row) {
         const QStandardItem *cell = m_indicationsModel->item(row, GiColumn);
         lines << (cell ? cell->text() : QString());
     }
+    return lines;
+}
+
+bool Iec103Map::hasUnsavedPackageWork() const
+{
+    return giLines() != m_packageGiLines;
+}
+
+QString Iec103Map::packageEditorName() const
+{
+    return tr("IEC103 Map");
+}
+
+void Iec103Map::markPackageWorkSaved()
+{
+    m_packageGiLines = giLines();
+}
+
+bool Iec103Map::saveGI()
+{
+    const QString path = m_workDirectory + QLatin1String("/iec103_gi.txt");
+    const QStringList lines = giLines();
     QString error;
     if (!MapFiles::writeLines(path, lines, &error)) {
         qCDebug(lcProtocolMaps).noquote() << tr("Error writing %1:").arg(path) << error;
@@ -156,6 +179,7 @@ bool Iec103Map::saveGI()
             tr("Could not save %1: %2").arg(QDir::toNativeSeparators(path), error), QMessageBox::Ok);
         return false;
     }
+    m_packageGiLines = lines;
     emit showStatus(tr("IEC103 saved."));
     return true;
 }

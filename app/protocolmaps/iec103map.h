@@ -1,9 +1,12 @@
 #ifndef IEC103MAP_H
 #define IEC103MAP_H
 
+#include "base/packageeditor.h"
+
 #include <QDialog>
 #include <QItemDelegate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,9 +28,10 @@ public:
 // with the general-interrogation flag of each indication, kept in the package's iec103_gi.txt. The
 // window never talks to the relay: Send saves the table as shown, then asks the main window to upload
 // the file and to have the relay apply it.
-class Iec103Map : public QDialog
+class Iec103Map : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     Iec103Map(ParamDatabase *db, QWidget *parent = nullptr);
@@ -52,6 +56,13 @@ public:
     QStandardItemModel *measurands() const { return m_measurandsModel; }
     QTreeView *indicationsView() const { return m_indicationsView; }
 
+    // As one of the package's editors: unsaved while the GI column differs from what the package's GI
+    // file held when the window last read or wrote it.
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override { return saveGI(); }
+    void markPackageWorkSaved() override;
+
 signals:
     void sendToRelayRequested(const QString &filename);
     void uploadGI(const QString &filename);
@@ -68,6 +79,8 @@ protected:
 
 private:
     void retranslate();
+    // The GI file's lines as the tables show them.
+    QStringList giLines() const;
 
     QTreeView *m_indicationsView = nullptr;
     QTreeView *m_commandsView = nullptr;
@@ -83,6 +96,7 @@ private:
     QString m_workDirectory;
     qint64 m_maxFileBytes;
     FileChooser m_chooser;
+    QStringList m_packageGiLines;
 };
 
 #endif // IEC103MAP_H

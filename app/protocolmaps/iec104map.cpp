@@ -128,6 +128,7 @@ Iec104Map::Iec104Map(ParamDatabase *db, QWidget *parent)
         return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
     };
     retranslate();
+    markPackageWorkSaved();
 }
 
 bool Iec104Map::loadMap(const QString &path)
@@ -181,6 +182,7 @@ void Iec104Map::clear()
 {
     for (QStandardItemModel *model : qAsConst(m_models))
         model->clear();
+    m_packageGiLines = giLines();
 }
 
 void Iec104Map::clearGIAndGroups()
@@ -194,9 +196,8 @@ void Iec104Map::clearGIAndGroups()
     }
 }
 
-bool Iec104Map::saveGI()
+QStringList Iec104Map::giLines() const
 {
-    const QString path = m_workDirectory + QLatin1String("/iec104_gi.txt");
     QStringList lines;
     for (int t = 0; t < GiTableCount; ++t) {
         const QStandardItemModel *model = m_models.at(t);
@@ -208,6 +209,28 @@ bool Iec104Map::saveGI()
             lines << (gi ? gi->text() : QString()) + QLatin1Char(',') + (group ? group->text() : QString());
         }
     }
+    return lines;
+}
+
+bool Iec104Map::hasUnsavedPackageWork() const
+{
+    return giLines() != m_packageGiLines;
+}
+
+QString Iec104Map::packageEditorName() const
+{
+    return tr("IEC101 / IEC104 Map");
+}
+
+void Iec104Map::markPackageWorkSaved()
+{
+    m_packageGiLines = giLines();
+}
+
+bool Iec104Map::saveGI()
+{
+    const QString path = m_workDirectory + QLatin1String("/iec104_gi.txt");
+    const QStringList lines = giLines();
     QString error;
     if (!MapFiles::writeLines(path, lines, &error)) {
         qCDebug(lcProtocolMaps).noquote() << tr("Error writing %1:").arg(path) << error;
@@ -215,6 +238,7 @@ bool Iec104Map::saveGI()
             tr("Could not save %1: %2").arg(QDir::toNativeSeparators(path), error), QMessageBox::Ok);
         return false;
     }
+    m_packageGiLines = lines;
     emit showStatus(tr("IEC101/104 saved."));
     return true;
 }

@@ -1,10 +1,13 @@
 #ifndef IEC104MAP_H
 #define IEC104MAP_H
 
+#include "base/packageeditor.h"
+
 #include <QDialog>
 #include <QItemDelegate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -31,9 +34,10 @@ private:
 // The points the relay offers over IEC 60870-5-101 and -104 (iec104map.txt of the settings package,
 // read only) in six tables, with the GI flag and group of every point of the first four, kept in the
 // package's iec104_gi.txt. As the IEC 103 window, it never talks to the relay itself.
-class Iec104Map : public QDialog
+class Iec104Map : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     // The tables in their order: single points, double points, measured values, integrated
@@ -61,6 +65,13 @@ public:
     QStandardItemModel *model(int table) const { return m_models.at(table); }
     QTreeView *view(int table) const { return m_views.at(table); }
 
+    // As one of the package's editors: unsaved while the GI column differs from what the package's GI
+    // file held when the window last read or wrote it.
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override { return saveGI(); }
+    void markPackageWorkSaved() override;
+
 signals:
     void sendToRelayRequested(const QString &filename);
     void uploadGI(const QString &filename);
@@ -77,6 +88,8 @@ protected:
 
 private:
     void retranslate();
+    // The GI file's lines as the tables show them.
+    QStringList giLines() const;
 
     QToolButton *m_saveButton = nullptr;
     QToolButton *m_sendButton = nullptr;
@@ -89,6 +102,7 @@ private:
     ParamDatabase *m_db = nullptr;
     qint64 m_maxFileBytes;
     FileChooser m_chooser;
+    QStringList m_packageGiLines;
 };
 
 #endif // IEC104MAP_H

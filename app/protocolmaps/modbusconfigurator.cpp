@@ -137,8 +137,10 @@ void ModbusConfigurator::loadConfig()
     statusBar->clearMessage();
     QStringList lines;
     QString error;
-    if (!MapFiles::readLines(workDirectory() + QLatin1String("/mb.cfg"), m_maxFileBytes, &lines, &error))
+    if (!MapFiles::readLines(workDirectory() + QLatin1String("/mb.cfg"), m_maxFileBytes, &lines, &error)) {
+        markPackageWorkSaved();
         return;
+    }
     const bool haveMap = !registerLengths.isEmpty();
     // Laid out here at once: the list is renumbered once, not after every line.
     qint64 next = FirstRegister;
@@ -177,6 +179,8 @@ void ModbusConfigurator::loadConfig()
     }
     m_updating = false;
     fixMapping();
+    // The rows as read stand for the package's list, also where the map refused an entry of it.
+    markPackageWorkSaved();
     if (left > 0)
         statusBar->showMessage(
             tr("%n entries of mb.cfg would end past register %1 and were left out.", nullptr, left).arg(LastRegister));
@@ -189,6 +193,34 @@ void ModbusConfigurator::clear()
     m_refused.clear();
     m_refusedNote->hide();
     updateSaveState();
+    markPackageWorkSaved();
+}
+
+QStringList ModbusConfigurator::rowTexts() const
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QStandardItem *source = model.item(row, SourceColumn);
+        const QStandardItem *length = model.item(row, LengthColumn);
+        rows << (source ? source->text() : QString()) + QLatin1Char(',') + (length ? length->text() : QString());
+    }
+    return rows;
+}
+
+bool ModbusConfigurator::hasUnsavedPackageWork() const
+{
+    // Without the default map the list can be neither changed nor saved.
+    return !registerLengths.isEmpty() && rowTexts() != m_packageRows;
+}
+
+QString ModbusConfigurator::packageEditorName() const
+{
+    return tr("Modbus configuration");
+}
+
+void ModbusConfigurator::markPackageWorkSaved()
+{
+    m_packageRows = rowTexts();
 }
 
 void ModbusConfigurator::setNetworkActionsEnabled(bool enabled)
@@ -342,6 +374,7 @@ bool ModbusConfigurator::saveConfig()
         statusBar->showMessage(tr("Modbus configuration not saved."), 3000);
         return false;
     }
+    markPackageWorkSaved();
     statusBar->showMessage(tr("Modbus configuration saved."), 3000);
     return true;
 }

@@ -1,6 +1,8 @@
 #ifndef MODBUSCONFIGURATOR_H
 #define MODBUSCONFIGURATOR_H
 
+#include "base/packageeditor.h"
+
 #include <QDialog>
 #include <QItemSelection>
 #include <QMap>
@@ -15,10 +17,12 @@ class QStatusBar;
 // The user Modbus register list (mb.cfg of the settings package): entries of the relay's default map,
 // each named by its source holding register and as long as the map says, laid out one after another
 // from holding register 8001 on. Belongs to the Modbus map window, which gives it the map's register
-// lengths; Send to relay saves the list and asks for mb.cfg to be sent.
-class ModbusConfigurator : public QDialog
+// lengths; Send to relay saves the list and asks for mb.cfg to be sent. As one of the package's editors
+// it holds unsaved work while its rows differ from what they were when mb.cfg was last read or written.
+class ModbusConfigurator : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     static constexpr int FirstRegister = 8001;
@@ -57,6 +61,11 @@ public:
     QLabel *refusedRowsLabel() const { return m_refusedNote; }
     QStatusBar *status() const { return statusBar; }
 
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override { return saveConfig(); }
+    void markPackageWorkSaved() override;
+
 signals:
     void uploadModbusConfig(const QString &filename);
 
@@ -80,6 +89,8 @@ private:
     void warn(const QString &text);
     void retranslate();
     int cellNumber(int row, int column) const;
+    // Each row's source register and length as shown.
+    QStringList rowTexts() const;
 
     QTreeView view;
     QStandardItemModel model;
@@ -99,6 +110,7 @@ private:
     bool m_online = false;
     bool m_updating = false;
     qint64 m_maxFileBytes;
+    QStringList m_packageRows;
 };
 
 #endif // MODBUSCONFIGURATOR_H

@@ -713,7 +713,9 @@ void MainWindow::sidebarMinimizeClicked()
         Steps<area::StartUp>::setSidebarCompact(*this, true);
     }
     m_ui->horizontalLayout->invalidate();
-    m_ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // The spacer keeps no width of its own and sets none: a fixed width of 0 would cap the whole side bar's
+    // width at its narrowest, and the expanded bar would cut the device texts.
+    m_ui->verticalSpacer_Prog->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     m_ui->verticalLayout_Prog->invalidate();
 }
 

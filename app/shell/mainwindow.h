@@ -355,8 +355,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // The first names of a list, one a line, and how many more there are: for messages that name what they
-    // are about without growing past the screen.
+    // The first names of a list, one a line, and how many more: for messages that stay within the screen.
     static QString listedNames(const QStringList &names);
     // Empties the print selection, also of the entries still to list.
     void clearPrintSelection();
@@ -367,6 +366,7 @@ private:
     QString workFolder() const override;
     QString findRelayFile(const QString &extension, dbs_file_id_type folder) override;
     bool downloadRelayFile(const QString &name, dbs_file_id_type folder, const QString &path) override;
+    QString downloadNotStoredReason() const override { return m_requests.answer(RelayRequests::FileTransfer); }
     bool removeRelayFile(const QString &name, dbs_file_id_type folder) override;
     void discardRelayFile(const QString &name, dbs_file_id_type folder) override;
     void writeRelayParameters(const QStringList &names, const QStringList &values) override;

@@ -91,7 +91,7 @@ void MainWindow::setCarouselDesignerLists()
 void MainWindow::load450Carousel()
 {
     m_dialogs.carousel450->clear();
-    m_mimic450.savedCarousel = CarouselFile::serialise(QVector<CarouselData>());
+    m_dialogs.carousel450->markPackageWorkSaved();
     if (!m_settingsPackage->hasMember(CarouselFile::memberName()))
         return;
     QVector<CarouselData> data;
@@ -101,7 +101,7 @@ void MainWindow::load450Carousel()
         return;
     }
     m_dialogs.carousel450->loadCarousel(data);
-    m_mimic450.savedCarousel = CarouselFile::serialise(m_dialogs.carousel450->carousel());
+    m_dialogs.carousel450->markPackageWorkSaved();
 }
 
 void MainWindow::Steps<area::Carousels>::save450Carousel(MainWindow &mw, QVector<CarouselData> data, bool send)
@@ -123,7 +123,7 @@ void MainWindow::Steps<area::Carousels>::save450Carousel(MainWindow &mw, QVector
     } else {
         PackageMembers::removeOtherSpellings(workDirectory(), path);
     }
-    mw.m_mimic450.savedCarousel = CarouselFile::serialise(data);
+    mw.m_dialogs.carousel450->markPackageWorkSaved();
     mw.setStatusText(tr("Carousel saved."));
     if (send)
         mw.updateMimic(path);
@@ -131,9 +131,7 @@ void MainWindow::Steps<area::Carousels>::save450Carousel(MainWindow &mw, QVector
 
 bool MainWindow::hasUnsaved450Carousel() const
 {
-    // Compared as written, with what the designer showed of the file: rows or views the file lacks, which
-    // the designer fills in, are no change of the user's.
-    return CarouselFile::serialise(m_dialogs.carousel450->carousel()) != m_mimic450.savedCarousel;
+    return m_dialogs.carousel450->hasUnsavedPackageWork();
 }
 
 void MainWindow::Steps<area::Carousels>::showCarouselDesigner(MainWindow &mw)

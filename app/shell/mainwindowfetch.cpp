@@ -35,7 +35,8 @@ template<> struct MainWindow::Steps<area::Fetch>
 {
     // The fetch over whichever transport the relay offers; false when it failed.
     static bool fetchSettingsPackage(MainWindow &mw, bool backup);
-    static void reportFetchError(MainWindow &mw, const QString &text);
+    // `logged`: the error history has the failure already; only the box is shown.
+    static void reportFetchError(MainWindow &mw, const QString &text, bool logged = false);
     // The local name the package takes in `folder`; empty when the user's folder cannot take it.
     static QString packageTarget(MainWindow &mw, const QString &folder, const QString &relayName);
     // Receives `relayName` into a new file in the target's folder, tests it and puts it in the
@@ -161,9 +162,10 @@ QString MainWindow::otherSettingsFilePath(const QString &suggested)
     return chosen;
 }
 
-void MainWindow::Steps<area::Fetch>::reportFetchError(MainWindow &mw, const QString &text)
+void MainWindow::Steps<area::Fetch>::reportFetchError(MainWindow &mw, const QString &text, bool logged)
 {
-    mw.showErrorMessage(text, MessageKind::Critical);
+    if (!logged)
+        mw.showErrorMessage(text, MessageKind::Critical);
     // During a firmware update the text is in the update's log; no box stops the update.
     if (!mw.m_dialogs.firmware->busy)
         QMessageBox::critical(&mw, tr("Get KXS error"), text);
@@ -236,7 +238,21 @@ bool MainWindow::Steps<area::Fetch>::receivePackage(MainWindow &mw, const QStrin
     for (int attempt = 0; attempt < MaxPackageReceives && !whole; ++attempt) {
         if (!mw.isOnline())
             break;
-        whole = mw.downloadFile(relayName, RelayMadeFolder, landing.fileName()) && tester.test(landing.fileName());
+        if (!mw.downloadFile(relayName, RelayMadeFolder, landing.fileName())) {
+            // The folder refused it (a full disk): the device link has said why; another receive would
+            // end the same, and the relay is not at fault.
+            const QString notStored = mw.downloadNotStoredReason();
+            if (!notStored.isEmpty()) {
+                reportFetchError(mw,
+                    tr("The relay's settings package could not be saved in %1: %2. The relay keeps its package; "
+                       "make room there and fetch it again.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), notStored),
+                    true);
+                return false;
+            }
+            continue;
+        }
+        whole = tester.test(landing.fileName());
     }
     if (!whole) {
         reportFetchError(mw, tr("Fail to retrieve a valid KXS file from the device."));
@@ -283,6 +299,8 @@ void MainWindow::loadDefaultCid()
         if (m_dialogs.ftp->downloadCid() != 0)
             return;
         m_dialogs.sclPanel->openCidFile(workDirectory() + QLatin1Char('/') + DefaultCidName);
+        // The member holds what the panel shows now.
+        m_dialogs.sclPanel->markPackageWorkSaved();
         setStatusText(tr("Default .CID loaded."));
         return;
     }
@@ -313,8 +331,10 @@ void MainWindow::loadDefaultCid()
     }
     QString why;
     if (!downloadFile(relayName, RelayMadeFolder, landing.fileName())) {
-        showErrorMessage(
-            tr("The default CID %1 could not be received; the relay keeps it.").arg(relayName), MessageKind::Critical);
+        // A folder that refused it has been named by the device link already.
+        if (downloadNotStoredReason().isEmpty())
+            showErrorMessage(tr("The default CID %1 could not be received; the relay keeps it.").arg(relayName),
+                MessageKind::Critical);
         return;
     }
     takePermissions(landing.fileName(), target);
@@ -326,5 +346,6 @@ void MainWindow::loadDefaultCid()
     landing.setAutoRemove(false);
     discardRelayFile(relayName, RelayMadeFolder);
     m_dialogs.sclPanel->openCidFile(target);
+    m_dialogs.sclPanel->markPackageWorkSaved();
     setStatusText(tr("Default .CID loaded."));
 }

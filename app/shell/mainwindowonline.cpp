@@ -237,8 +237,14 @@ void MainWindow::connectSignals()
     connect(w, &DataThread::drecDone, this, &MainWindow::doneDrec);
     connect(w, &DataThread::iec61850Done, this,
         [this](bool success) { m_requests.finish(RelayRequests::Iec61850, success); });
-    connect(w, &DataThread::fileTransferDone, this,
-        [this](bool success) { m_requests.finish(RelayRequests::FileTransfer, success); });
+    // A received file the disk refused: the transfer's answer carries the disk's reason.
+    auto notStored = std::make_shared<QString>();
+    connect(w, &DataThread::receivedFileNotStored, this,
+        [notStored](const QString &, const QString &reason) { *notStored = reason; });
+    connect(w, &DataThread::fileTransferDone, this, [this, notStored](bool success) {
+        m_requests.finish(RelayRequests::FileTransfer, success, success ? QString() : *notStored);
+        notStored->clear();
+    });
     connect(w, &DataThread::fileFindDone, this,
         [this](const QString &filename) { m_requests.finish(RelayRequests::FileFind, true, filename); });
     connect(w, &DataThread::fileRemoveDone, this,
@@ -1026,6 +1032,7 @@ bool MainWindow::Steps<area::Online>::runTransfer(MainWindow &mw, const std::fun
     idle.setSingleShot(true);
     connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(mw.m_worker, &DataThread::progressChanged, &idle, [&idle] { idle.start(TransferIdleMs); });
+    connect(mw.m_worker, &DataThread::transferAdvanced, &idle, [&idle] { idle.start(TransferIdleMs); });
     QTimer linkCheck;
     connect(&linkCheck, &QTimer::timeout, &loop, [&loop, &mw] {
         if (!mw.m_worker->isConnected())

@@ -106,7 +106,11 @@ void MainWindow::connectOperation()
 
     // The timer program and the time zone.
     connect(m_ui->actionSet_Timers, &QAction::triggered, m_dialogs.timers, &QWidget::show);
-    connect(m_dialogs.timers, &TimerDialog::saveFileRequested, this, &MainWindow::saveFileTxt);
+    // The dialog takes the program as stored only once it is.
+    connect(m_dialogs.timers, &TimerDialog::saveFileRequested, this, [this](const QString &name, const QString &data) {
+        if (saveFileTxt(name, data))
+            m_dialogs.timers->markPackageWorkSaved();
+    });
     connect(m_dialogs.timers, &TimerDialog::sendTimersRequested, this, &MainWindow::setTimers);
     connect(m_ui->actionSet_Time_Zone, &QAction::triggered, m_dialogs.timeZone, &QWidget::show);
     connect(m_dialogs.timeZone, &TimeZoneDialog::timeZoneChosen, this, &MainWindow::setTimeZone);

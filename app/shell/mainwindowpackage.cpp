@@ -14,7 +14,9 @@
 #include "operation/timezonedialog.h"
 
 #include "base/appglobals.h"
+#include "base/packageeditor.h"
 #include "devicelink/datathread.h"
+#include "hostededitor.h"
 #include "mimic/mimiceditor.h"
 #include "mimic/mimicfile.h"
 #include "mimic450/carousel450.h"
@@ -49,11 +51,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
-
-#include <functional>
 
 namespace area {
 struct Package;
@@ -73,14 +74,15 @@ template<> struct MainWindow::Steps<area::Package>
     // Whether a save may replace `target`: asked when it has been changed on disk meanwhile.
     static bool confirmOverwrite(MainWindow &mw, const QString &target);
     static bool packTo(MainWindow &mw, const QString &target, bool saveAs);
-    // The open editors' work that the package's members do not hold yet, asked for one editor after
-    // the other ("Save" takes it into its member); false when the user cancelled the save.
+    // The work of every editor of the package's members (PackageEditor) that the members do not hold
+    // yet, asked for one editor after the other ("Save" takes it into its member); false when the user
+    // cancelled the save or an editor could not take its work in.
     static bool takeInEditorWork(MainWindow &mw);
     enum WorkChoice { TakeWork, LeaveWork, CancelSave };
     static WorkChoice askForEditorWork(MainWindow &mw, const QString &text);
-    // Asks for one editor's work when it is `unsaved`; true when the save goes on (taken in, or left).
-    static bool offerEditorWork(
-        MainWindow &mw, bool unsaved, const QString &text, const std::function<bool()> &takeIn);
+    static QString editorWorkText(const PackageEditor &editor);
+    // The editors whose work the window measures itself: the logic editors and the older mimic's work copy.
+    static void setupHostedEditors(MainWindow &mw);
     // The older mimic's work copy, left by an editor that is gone, when it holds another mimic than
     // mimic.xml (or the package has none).
     static bool olderMimicWorkCopyPending();
@@ -140,6 +142,25 @@ void MainWindow::setupPackage()
     connect(m_dialogs.sclPanel, &sclpanel::SclPanel::saveToKxs, this, &MainWindow::saveCidToPackage);
     connect(m_dialogs.gatewayPanel, &gateway::BridgePanel::saveToKxs, this, &MainWindow::saveGatewayToPackage);
     connect(m_dialogs.opcuaPanel, &uanodepanel::UaNodePanel::saveToKxs, this, &MainWindow::saveOpcuaToPackage);
+    Steps<area::Package>::setupHostedEditors(*this);
+}
+
+void MainWindow::Steps<area::Package>::setupHostedEditors(MainWindow &mw)
+{
+    // The logic editor's own save; a diagram it refuses (and has said why) stores nothing.
+    new HostedEditor([] { return tr("Logic Editor"); }, [&mw] { return mw.hasUnsavedLogic(); },
+        [&mw] {
+            if (mw.m_logicEditors.onePage)
+                mw.m_logicFiles->saveLogicToKxs41x();
+            else
+                mw.m_logicFiles->saveLogicToKxs();
+            return !mw.hasUnsavedLogic();
+        },
+        &mw);
+    // While the older mimic editor is open it answers itself.
+    new HostedEditor([] { return tr("Mimic Editor"); },
+        [&mw] { return mw.isFileOpen() && !mw.m_central.mimicEditor && olderMimicWorkCopyPending(); },
+        [&mw] { return takeInOlderMimicWorkCopy(mw); }, &mw);
 }
 
 bool MainWindow::Steps<area::Package>::refusedWhileLoading(MainWindow &mw)
@@ -380,6 +401,8 @@ void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
     mw.applyRelaySeries();
     if (!mw.isOnline())
         mw.m_indicators.addressBox->setEditText(mw.m_settingsPackage->parameterText(QStringLiteral("NCOM1_IP_1")));
+    // What the editors show now is what the package holds: a close without an edit asks nothing.
+    PackageEditor::markAllSaved(&mw);
 }
 
 void MainWindow::Steps<area::Package>::setLoadedActions(MainWindow &mw)
@@ -457,59 +480,39 @@ bool MainWindow::Steps<area::Package>::takeInOlderMimicWorkCopy(MainWindow &mw)
     return editor.readMimic(copy) && editor.saveIntoPackage();
 }
 
-bool MainWindow::Steps<area::Package>::offerEditorWork(
-    MainWindow &mw, bool unsaved, const QString &text, const std::function<bool()> &takeIn)
+QString MainWindow::Steps<area::Package>::editorWorkText(const PackageEditor &editor)
 {
-    if (!unsaved)
-        return true;
-    switch (askForEditorWork(mw, text)) {
-    case TakeWork:
-        // A write that failed has been told by the editor and stops the package's save.
-        return takeIn();
-    case LeaveWork:
-        return true;
-    case CancelSave:
-        break;
+    const QString part = editor.unsavedPackagePart();
+    if (!part.isEmpty()) {
+        return tr("The %1 holds changes to %2 that are not in the settings file yet.")
+            .arg(editor.packageEditorName(), part);
     }
-    return false;
+    return tr("The %1 holds changes that are not in the settings file yet.").arg(editor.packageEditorName());
 }
 
 bool MainWindow::Steps<area::Package>::takeInEditorWork(MainWindow &mw)
 {
-    Mimic450 *editor = mw.m_mimic450.editor;
-    if (!offerEditorWork(mw, editor && editor->hasUnsavedWork(),
-            editor ? tr("The Mimic Editor holds changes to %1 that are not in the settings file yet.")
-                         .arg(editor->slotChooser()->currentText())
-                   : QString(),
-            [editor] { return editor->saveToSlot(); }))
-        return false;
-    // The logic editor's own save; a diagram it refuses (and has said why) stores nothing.
-    if (!offerEditorWork(mw, mw.hasUnsavedLogic(),
-            tr("The Logic Editor holds changes that are not in the settings file yet."), [&mw] {
-                if (mw.m_logicEditors.onePage)
-                    mw.m_logicFiles->saveLogicToKxs41x();
-                else
-                    mw.m_logicFiles->saveLogicToKxs();
-                return !mw.hasUnsavedLogic();
-            }))
-        return false;
-    const QString carouselText = tr("The Carousel Designer holds changes that are not in the settings file yet.");
-    if (!offerEditorWork(mw, mw.hasUnsaved450Carousel(), carouselText, [&mw] {
-            mw.m_dialogs.carousel450->saveCarousel();
-            return !mw.hasUnsaved450Carousel();
-        }))
-        return false;
-    // The older series' designer exports into mimic.xml.
-    CarouselDesigner *designer = mw.m_dialogs.carouselDesigner;
-    if (!offerEditorWork(mw, designer->hasUnsavedWork(), carouselText, [designer] {
-            designer->setCarousel();
-            return !designer->hasUnsavedWork();
-        }))
-        return false;
-    MimicEditor *older = mw.m_central.mimicEditor;
-    return offerEditorWork(mw, older ? older->hasUnsavedWork() : olderMimicWorkCopyPending(),
-        tr("The Mimic Editor holds changes that are not in the settings file yet."),
-        [&mw, older] { return older ? older->saveIntoPackage() : takeInOlderMimicWorkCopy(mw); });
+    // Held by guarded pointers: a question runs events, and an editor may go meanwhile.
+    QList<QPointer<QObject>> editors;
+    for (QObject *editor : PackageEditor::editorObjectsOf(&mw))
+        editors.append(editor);
+    for (const QPointer<QObject> &object : qAsConst(editors)) {
+        auto *editor = qobject_cast<PackageEditor *>(object.data());
+        if (!editor || !editor->hasUnsavedPackageWork())
+            continue;
+        switch (askForEditorWork(mw, editorWorkText(*editor))) {
+        case TakeWork:
+            // A write that failed has been told and stops the package's save.
+            if (!editor->takeInPackageWork())
+                return false;
+            break;
+        case LeaveWork:
+            break;
+        case CancelSave:
+            return false;
+        }
+    }
+    return true;
 }
 
 bool MainWindow::Steps<area::Package>::packTo(MainWindow &mw, const QString &target, bool saveAs)
@@ -580,14 +583,17 @@ void MainWindow::saveCidToPackage(const sclpanel::DomNode *root)
     }
     // The relay's "server.cid" and this one are one member.
     PackageMembers::removeOtherSpellings(workDirectory(), path);
+    m_dialogs.sclPanel->markPackageWorkSaved();
     setStatusText(tr(".CID file saved."));
 }
 
 void MainWindow::saveGatewayToPackage(const QString &text)
 {
     m_dialogs.gatewayPanel->setCurrentConfigFile(m_settingsPackage->memberPath(QStringLiteral("gateway.csv")));
-    if (Steps<area::Package>::writePackageMember(*this, QStringLiteral("gateway.csv"), text))
-        setStatusText(tr("Gateway configuration file saved."));
+    if (!Steps<area::Package>::writePackageMember(*this, QStringLiteral("gateway.csv"), text))
+        return;
+    m_dialogs.gatewayPanel->markPackageWorkSaved();
+    setStatusText(tr("Gateway configuration file saved."));
 }
 
 void MainWindow::saveOpcuaToPackage(const QString &text)
@@ -595,6 +601,7 @@ void MainWindow::saveOpcuaToPackage(const QString &text)
     if (!Steps<area::Package>::writePackageMember(*this, QStringLiteral("opcua.csv"), text))
         return;
     m_dialogs.opcuaPanel->openConfigFile(m_settingsPackage->memberPath(QStringLiteral("opcua.csv")));
+    m_dialogs.opcuaPanel->markPackageWorkSaved();
     setStatusText(tr("OPCUA configuration file saved."));
 }
 
@@ -635,15 +642,7 @@ bool MainWindow::hasUnsavedWork()
 {
     if (!isFileOpen())
         return false;
-    if (m_settingsPackage->valuesChanged() || m_settingsPackage->membersChanged() || hasUnsavedLogic())
-        return true;
-    if ((m_mimic450.editor && m_mimic450.editor->hasUnsavedWork()) || hasUnsaved450Carousel()
-        || m_dialogs.carouselDesigner->hasUnsavedWork())
-        return true;
-    if (m_central.mimicEditor ? m_central.mimicEditor->hasUnsavedWork()
-                              : Steps<area::Package>::olderMimicWorkCopyPending())
-        return true;
-    return false;
+    return m_settingsPackage->valuesChanged() || m_settingsPackage->membersChanged() || PackageEditor::anyUnsaved(this);
 }
 
 bool MainWindow::closeFile(bool showMsg)

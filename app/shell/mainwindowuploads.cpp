@@ -7,6 +7,7 @@
 #include "base/appglobals.h"
 #include "base/checkedsave.h"
 #include "devicelink/datathread.h"
+#include "operation/timezonedialog.h"
 #include "pages/databaseclient.h"
 #include "protocolmaps/dnpdialog.h"
 #include "protocolmaps/iec103map.h"
@@ -365,6 +366,7 @@ void MainWindow::setTimeZone(const QString &timezone, bool save_only)
     if (!Steps<area::Uploads>::saveTextFile(*this, path, timezone))
         return;
     PackageMembers::removeOtherSpellings(workDirectory(), path);
+    m_dialogs.timeZone->markPackageWorkSaved();
     if (save_only) {
         setStatusText(tr("Timezone saved in the setting file."));
         return;

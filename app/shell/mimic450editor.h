@@ -7,7 +7,6 @@
 #error "The main window's area headers are the main window's own: reach it through a host interface"
 #endif
 
-#include <QByteArray>
 #include <QPointer>
 
 class Mimic450;
@@ -18,9 +17,6 @@ class Mimic450;
 struct Mimic450Editor
 {
     QPointer<Mimic450> editor;
-    // The 450-series carousel designer's carousel as carousel.xml holds it (as the designer writes it),
-    // taken when the package's carousel is loaded and when it is saved.
-    QByteArray savedCarousel;
 };
 
 #endif // MIMIC450EDITOR_H

@@ -563,6 +563,28 @@ void BridgePanel::saveKxsActionHandler()
     emit saveToKxs(configurationText());
 }
 
+bool BridgePanel::hasUnsavedPackageWork() const
+{
+    return configurationText() != m_packageText;
+}
+
+QString BridgePanel::packageEditorName() const
+{
+    return tr("Modbus Gateway");
+}
+
+bool BridgePanel::takeInPackageWork()
+{
+    // The host stores the text and marks it saved; a write it could not make (and has told) leaves it unsaved.
+    saveKxsActionHandler();
+    return !hasUnsavedPackageWork();
+}
+
+void BridgePanel::markPackageWorkSaved()
+{
+    m_packageText = configurationText();
+}
+
 void BridgePanel::sendActionHandler()
 {
     emit sendToRelay(configurationText());
@@ -600,6 +622,7 @@ void BridgePanel::clear()
     m_singleBitPool.clear();
     m_doubleBitPool.clear();
     m_configSource.clear();
+    m_packageText.clear();
 }
 
 void BridgePanel::takeInSlave(Slave *slave)

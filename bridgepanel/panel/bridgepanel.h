@@ -8,6 +8,8 @@
 #include "bridgepanel/widgets/toolbar.h"
 #include "bridgepanel/widgets/virtualinputeditor.h"
 
+#include <packageeditor.h>
+
 #include <QDialog>
 #include <QStackedWidget>
 #include <QString>
@@ -18,10 +20,14 @@ namespace gateway {
 class Slave;
 
 // The serial Modbus gateway configuration window: slaves, their imported values and the file they live in.
-// The host drives it through the setters and listens to its three signals; it never talks to the relay.
-class BRIDGEPANEL_EXPORT BridgePanel : public QDialog
+// The host drives it through the setters and listens to its three signals; it never talks to the relay. As
+// one of the package's editors it holds unsaved work while its configuration differs from what the host
+// last told it the package holds (markPackageWorkSaved, after loading the package and after storing
+// saveToKxs's text).
+class BRIDGEPANEL_EXPORT BridgePanel : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     explicit BridgePanel(QWidget *parent = nullptr);
@@ -46,6 +52,11 @@ public:
     // The configuration text that is saved, stored into the settings file and sent.
     QString configurationText() const;
     QVector<gateway::Slave *> slaves() const { return m_slaves; }
+
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override;
+    void markPackageWorkSaved() override;
 
     // For tests and tools.
     ToolBar *toolBar() { return &m_toolBar; }
@@ -113,6 +124,8 @@ private:
     QString m_currentConfigFile;
     // The file the shown configuration was read from or last saved to; empty after clear().
     QString m_configSource;
+    // The configuration text as the package holds it; empty (no slave) after clear().
+    QString m_packageText;
 };
 
 } // namespace gateway

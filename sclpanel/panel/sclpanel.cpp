@@ -214,6 +214,7 @@ void SclPanel::clear()
     showNodeAttributes(nullptr);
     nodeModel.setRootNode(QWeakPointer<DomNode>());
     rootNode.reset();
+    packageFingerprint.clear();
 }
 
 int SclPanel::fileEdition() const
@@ -660,6 +661,29 @@ void SclPanel::markSaved()
 bool SclPanel::hasUnsavedEdits() const
 {
     return rootNode && documentFingerprint() != savedFingerprint;
+}
+
+bool SclPanel::hasUnsavedPackageWork() const
+{
+    return rootNode && documentFingerprint() != packageFingerprint;
+}
+
+QString SclPanel::packageEditorName() const
+{
+    return tr("IEC 61850 panel");
+}
+
+bool SclPanel::takeInPackageWork()
+{
+    // The program stores the document and marks it saved; a write it could not make (and has told)
+    // leaves it unsaved.
+    saveKxsHandler();
+    return !hasUnsavedPackageWork();
+}
+
+void SclPanel::markPackageWorkSaved()
+{
+    packageFingerprint = documentFingerprint();
 }
 
 bool SclPanel::mayDiscardEdits()

@@ -15,6 +15,8 @@
 #include "sclwriter.h"
 #include "toolbar.h"
 
+#include <packageeditor.h>
+
 #include <QDialog>
 #include <QSharedPointer>
 #include <QStringList>
@@ -32,10 +34,14 @@ class DomNode;
 
 // The IEC 61850 configuration panel: owns at most one SCL document, shows it as a tree beside an
 // attribute table, and offers the tool bar's commands on it. It never talks to the relay: the
-// program drives it through the setters below and hears from it through its five signals.
-class SCLPANEL_EXPORT SclPanel : public QDialog
+// program drives it through the setters below and hears from it through its five signals. As one of
+// the package's editors it holds unsaved work while its document differs from what the program last
+// told it the package holds (markPackageWorkSaved, after loading the package and after storing what
+// saveToKxs handed it).
+class SCLPANEL_EXPORT SclPanel : public QDialog, public PackageEditor
 {
     Q_OBJECT
+    Q_INTERFACES(PackageEditor)
 
 public:
     SclPanel();
@@ -56,6 +62,10 @@ public:
     // True when the document differs from what was last opened, created or saved (to a file or into
     // the settings file).
     bool hasUnsavedEdits() const;
+    bool hasUnsavedPackageWork() const override;
+    QString packageEditorName() const override;
+    bool takeInPackageWork() override;
+    void markPackageWorkSaved() override;
     QString fileName() const { return filePath; }
     void setFileName(const QString &path);
     void setCurrentFileName(const QString &path) { setFileName(path); }
@@ -159,6 +169,8 @@ private:
     QString filePath;
     // The document as last opened or saved; empty for one that was never saved.
     QByteArray savedFingerprint;
+    // The document as the settings package holds it; empty while it holds none.
+    QByteArray packageFingerprint;
     SclReader reader;
     SclWriter writer;
     bool gooseEditDisabled = false;

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr int BufferSize = 4096;
@@ -128,6 +129,7 @@ void LinkProxy::serve(int client)
     double budget = 0;
     auto last = std::chrono::steady_clock::now();
     char buffer[BufferSize];
+    std::vector<char> held; // taken from the program, not yet passed on (setHold)
     // Forwards what `from` has, within `limit` bytes; false when the connection ends.
     const auto pass = [&](int from, int to, qint64 limit, std::atomic<qint64> &count, std::atomic<qint64> &cut) {
         if (cut >= 0)
@@ -169,10 +171,36 @@ void LinkProxy::serve(int client)
         }
         if (m_stallAt >= 0)
             upLimit = qMin(upLimit, m_stallAt - m_up);
-        pollfd p[2] = {{client, short(upLimit > 0 ? POLLIN : 0), 0}, {relay, POLLIN, 0}};
+        const qint64 hold = m_hold;
+        const qint64 room = hold - qint64(held.size());
+        const bool takeUp = hold > 0 ? room > 0 : upLimit > 0;
+        pollfd p[2] = {{client, short(takeUp ? POLLIN : 0), 0}, {relay, POLLIN, 0}};
         poll(p, 2, TickMs);
         const qint64 before = m_up;
-        bool alive = !(p[0].revents & (POLLIN | POLLHUP | POLLERR)) || pass(client, relay, upLimit, m_up, m_cutUp);
+        bool alive = true;
+        if (hold > 0) {
+            // The link's own buffer takes what the program sends while it has room, and passes it on
+            // at the link's rate.
+            if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = recv(client, buffer, size_t(qMin<qint64>(room, BufferSize)), MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                    alive = false;
+                else if (n > 0)
+                    held.insert(held.end(), buffer, buffer + n);
+            }
+            qint64 n = qMin<qint64>(upLimit, qint64(held.size()));
+            if (m_cutUp >= 0)
+                n = qMin(n, m_cutUp - m_up);
+            if (alive && n > 0) {
+                alive = sendAll(relay, held.data(), n);
+                held.erase(held.begin(), held.begin() + n);
+                m_up += n;
+            }
+            if (m_cutUp >= 0 && m_up >= m_cutUp)
+                alive = false;
+        } else if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            alive = pass(client, relay, upLimit, m_up, m_cutUp);
+        }
         budget -= double(m_up - before);
         if (alive && (p[1].revents & (POLLIN | POLLHUP | POLLERR)))
             alive = pass(relay, client, BufferSize, m_down, m_cutDown);

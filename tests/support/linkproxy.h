@@ -30,6 +30,10 @@ public:
     void stallAfter(qint64 bytes) { m_stallAt = m_up + bytes; }
     // Bytes per second forwarded from the program to the relay; 0 forwards as fast as it can.
     void setTrickle(int bytesPerSecond) { m_rate = bytesPerSecond; }
+    // The link holds up to `bytes` on their way to the relay, as a modem or a serial converter does:
+    // it takes them from the program long before it has passed them on. 0: the link holds nothing
+    // but its sockets' small buffers.
+    void setHold(qint64 bytes) { m_hold = bytes; }
     // After `bytes` more bytes in `direction` the link is closed on both sides (-1: never), with a
     // reset when `reset` is set.
     void cutAfter(Direction direction, qint64 bytes, bool reset = false);
@@ -54,6 +58,7 @@ private:
     std::atomic<bool> m_resetNow{false};
     std::atomic<bool> m_refuse{false};
     std::atomic<int> m_rate{0};
+    std::atomic<qint64> m_hold{0};
     std::atomic<qint64> m_stallAt{-1};
     std::atomic<bool> m_cutReset{false};
     std::atomic<qint64> m_cutUp{-1};

@@ -199,7 +199,7 @@ QString TestCa::variantName(Variant variant)
 {
     static const char *const names[] = {"name-outside-constraints", "not-yet-valid-leaf", "expired-intermediate",
         "not-yet-valid-intermediate", "intermediate-not-ca", "client-only-leaf", "sha1-signed-leaf", "rsa1024-leaf",
-        "rsa2048-leaf", "rsa3072-leaf", "other-relay-serial"};
+        "rsa2048-leaf", "rsa3072-leaf", "other-relay-serial", "rsa2048-intermediate", "marker-named-chain"};
     static_assert(sizeof names / sizeof *names == VariantCount, "one name a variant");
     return QLatin1String(names[variant]);
 }
@@ -228,10 +228,11 @@ bool TestCa::generateVariants()
     long serial = 100;
     // One chain: a leaf (of `leafKey`, made for it when null) under `issuer`, which is itself
     // issued by the root unless it is the intermediate of generate().
-    const auto write = [&](Variant variant, Key leafKey, const CertSpec &leaf, X509 *issuer, EVP_PKEY *issuerKey) {
+    const auto write = [&](Variant variant, Key leafKey, const CertSpec &leaf, X509 *issuer, EVP_PKEY *issuerKey,
+                           const char *cn = "127.0.0.1") {
         if (!leafKey)
             leafKey = makeKey();
-        Cert cert = leafKey ? makeCert("127.0.0.1", leafKey.get(), issuer, issuerKey, leaf) : nullptr;
+        Cert cert = leafKey ? makeCert(cn, leafKey.get(), issuer, issuerKey, leaf) : nullptr;
         return cert && writePem(variantChainPath(variant), {cert.get(), issuer}, nullptr)
             && writePem(variantKeyPath(variant), {}, leafKey.get());
     };
@@ -303,6 +304,17 @@ bool TestCa::generateVariants()
         CertSpec leaf = leafSpec(serial++);
         leaf.relaySerial = "99000001";
         ok = ok && write(OtherRelaySerial, nullptr, leaf, inter.get(), interKey.get());
+    }
+    {
+        Key key = makeKey("RSA", 2048);
+        Cert ca = key ? makeCert("Test Relay RSA-2048 CA", key.get(), root.get(), rootKey.get(), caSpec(serial++))
+                      : nullptr;
+        ok = ok && ca && write(Rsa2048Intermediate, nullptr, leafSpec(serial++), ca.get(), key.get());
+    }
+    {
+        Key key = makeKey();
+        Cert ca = key ? makeCert(MarkerName, key.get(), nullptr, nullptr, caSpec(serial++)) : nullptr;
+        ok = ok && ca && write(MarkerNamedChain, nullptr, leafSpec(serial++), ca.get(), key.get(), MarkerName);
     }
     if (!ok)
         m_error = QStringLiteral("cannot make or write the chains of faults in %1").arg(m_dir);

@@ -26,9 +26,14 @@ public:
         Rsa2048Leaf,
         Rsa3072Leaf,
         OtherRelaySerial, // valid, but names another relay's serial number
+        Rsa2048Intermediate, // an Ed25519 leaf under an intermediate with an RSA key of 2048 bits
+        // Leaf and issuer of an unrelated CA, both named like OpenSSL's error for a peer that speaks
+        // no TLS (MarkerName), so that the refusal's text carries it.
+        MarkerNamedChain,
         VariantCount
     };
     static constexpr const char *RelaySerialNumber = "24071187";
+    static constexpr const char *MarkerName = "error:0A00010B:SSL routines::wrong version number";
 
     explicit TestCa(const QString &directory);
 

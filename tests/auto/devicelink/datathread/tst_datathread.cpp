@@ -69,6 +69,8 @@ private slots:
     void crcMismatchForbidsLive();
     void plainTcpOnlyWhenAllowed_data();
     void plainTcpOnlyWhenAllowed();
+    void certificateNamedLikeThePlainPeerError_data();
+    void certificateNamedLikeThePlainPeerError();
     void silentRelayIsSaidSoon();
     void pingTimeoutDropsLink();
     void linkLostDuringLevelRequest_data();
@@ -332,6 +334,38 @@ void tst_DataThread::plainTcpOnlyWhenAllowed()
     KxCertificateChain chain;
     inWorker([&] { chain = m_worker->peerCertificateChain(); });
     QVERIFY(chain.isEmpty());
+}
+
+void tst_DataThread::certificateNamedLikeThePlainPeerError_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("unencrypted not allowed") << false;
+    QTest::newRow("unencrypted allowed") << true;
+}
+
+// A relay whose refused certificate carries OpenSSL's plain-TCP error in its names is reported as a
+// certificate that does not verify, never as a relay without TLS, and is not tried again in plain TCP.
+void tst_DataThread::certificateNamedLikeThePlainPeerError()
+{
+    QFETCH(bool, allowed);
+    static bool variants = false;
+    if (!variants) {
+        variants = m_ca->generateVariants();
+        QVERIFY2(variants, qPrintable(m_ca->errorString()));
+    }
+    m_worker->setAllowUnencrypted(allowed);
+    QVERIFY(m_relay->startTls(
+        m_ca->variantChainPath(TestCa::MarkerNamedChain), m_ca->variantKeyPath(TestCa::MarkerNamedChain)));
+    QVERIFY(!connectWorker());
+    QCOMPARE(m_rec->online, QList<bool> {false});
+    QVERIFY(!m_worker->plainTcpNext());
+    QCOMPARE(m_rec->errors.size(), 1);
+    const QString error = m_rec->errors.first();
+    QVERIFY2(error.contains(QLatin1String(TestCa::MarkerName)) && error.contains(QLatin1String("Certificate error")),
+        qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("does not offer an encrypted connection")), qPrintable(error));
+    QTest::qWait(200);
+    QCOMPARE(m_relay->connectionCount(), 1);
 }
 
 // A relay that takes the connection but never answers the handshake (it serves another session)
@@ -1187,23 +1221,39 @@ void tst_DataThread::sendFileInChunks()
 void tst_DataThread::sendFileOverASlowLink_data()
 {
     QTest::addColumn<bool>("stall");
-    QTest::newRow("trickling link") << false;
-    QTest::newRow("stalled link") << true;
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("hold");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("checkMs");
+    // About 20 KB/s: the file takes near two seconds, many times the idle time-out.
+    QTest::newRow("trickling link") << false << 20000 << 0 << 36 * 1024 << 300 << 50;
+    QTest::newRow("stalled link") << true << 20000 << 0 << 36 * 1024 << 300 << 50;
+    // 2 KB/s through a link that takes 8 KB ahead of what it has passed on: the program's socket is
+    // empty seconds before the relay has the file. The idle time is kept above the link's own
+    // pauses (its window opens in steps of a few kilobytes).
+    QTest::newRow("2 KB/s link holding bytes on the way") << false << 2000 << 8 * 1024 << 16 * 1024 << 3000 << 100;
 }
 
 // A settings file sent over a link far slower than the time-out per chunk allows: while its bytes
-// still go out it is not given up; a link that stops moving times out.
+// still go out, or may still be on their way at the rate the link showed, it is not given up; a
+// link that stops moving times out.
 void tst_DataThread::sendFileOverASlowLink()
 {
     QFETCH(bool, stall);
+    QFETCH(int, rate);
+    QFETCH(int, hold);
+    QFETCH(int, size);
+    QFETCH(int, idleMs);
+    QFETCH(int, checkMs);
     QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
     LinkProxy proxy;
     QVERIFY(proxy.start(m_relay->port()));
     QVERIFY(connectWorker(proxy.port()));
-    inWorker([&] { m_worker->setSendIdleTimeout(300, 50); });
+    inWorker([&] { m_worker->setSendIdleTimeout(idleMs, checkMs); });
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("values.txt"));
-    QByteArray content(36 * 1024, '\0');
+    QByteArray content(size, '\0');
     for (int i = 0; i < content.size(); ++i)
         content[i] = char('a' + i % 23);
     QFile f(path);
@@ -1213,14 +1263,14 @@ void tst_DataThread::sendFileOverASlowLink()
     QList<bool> done;
     connect(m_worker, &DataThread::fileTransferDone, m_rec, [&](bool ok) { done << ok; });
     m_rec->errors.clear();
-    // About 20 KB/s: the file takes near two seconds, many times the idle time-out.
-    proxy.setTrickle(20000);
+    proxy.setTrickle(rate);
+    proxy.setHold(hold);
     if (stall)
         proxy.stallAfter(10000);
     QElapsedTimer clock;
     clock.start();
     inWorker([&] { m_worker->sendFile(path); });
-    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 30000);
     if (stall) {
         // The link stopped moving after its first bytes: the send is given up, and the relay never got
         // the whole file.
@@ -1229,7 +1279,7 @@ void tst_DataThread::sendFileOverASlowLink()
         QVERIFY(m_relay->receivedFile(QStringLiteral("values.txt")) != content);
     } else {
         QVERIFY2(done.first(), qPrintable(m_rec->errors.join(QLatin1Char('\n'))));
-        QVERIFY(clock.elapsed() > 1000);
+        QVERIFY(clock.elapsed() > 1000 * qint64(size) / rate / 2);
         QCOMPARE(m_relay->receivedFile(QStringLiteral("values.txt")), content);
     }
     proxy.setStalled(false);

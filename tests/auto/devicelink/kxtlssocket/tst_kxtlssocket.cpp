@@ -3,6 +3,7 @@
 #include "devicelink/tlsnet.h"
 #include "devicelink/tcpsocketstate.h"
 #include "devicelink/tlssocketstate.h"
+#include "linkproxy.h"
 #include "simrelay.h"
 #include "testca.h"
 
@@ -83,6 +84,8 @@ private slots:
     void rsaRelayConnects();
     void closedPortIsRefused();
     void plainPeerGivesWrongVersionMarker();
+    void certificateNamedLikeTheMarkerIsNoPlainPeer();
+    void peerThatClosesAtOnceIsSaidSo();
     void nonIpv4HostIsRefused();
     void rootCertificateFailuresSaySo();
     void writeWhenUnconnected();
@@ -271,10 +274,20 @@ void tst_KxTlsSocket::refusedChains_data()
                                              "name the relays' root certificate as the CA file in Settings"};
     variant("SHA-1 signature", TestCa::Sha1SignedLeaf, X509_V_ERR_CA_MD_TOO_WEAK,
         {"the relay's certificate \"127.0.0.1\" is signed with a digest too weak for this program (SHA1;"});
+    // The relay's own key signs the handshake, which offers no EC signature; a CA's key only signs
+    // certificates.
+    const QString relayKeys = QStringLiteral("The relay's own certificate needs an Ed25519 or Ed448 key, or an RSA "
+                                             "key of at least 3072 bits: the connection offers no other signatures, "
+                                             "so an EC key does not serve there.");
     variant("RSA-1024 key", TestCa::Rsa1024Leaf, X509_V_ERR_EE_KEY_TOO_SMALL,
-        {"has a key too weak for this program (RSA, 1024 bits;", "RSA keys need at least 3072 bits"});
+        {"the relay's certificate \"127.0.0.1\" has a key too weak for this program (RSA, 1024 bits;", relayKeys});
     variant("RSA-2048 key", TestCa::Rsa2048Leaf, X509_V_ERR_EE_KEY_TOO_SMALL,
-        {"has a key too weak for this program (RSA, 2048 bits;", "RSA keys need at least 3072 bits"});
+        {"has a key too weak for this program (RSA, 2048 bits;", relayKeys});
+    variant("RSA-2048 intermediate", TestCa::Rsa2048Intermediate, X509_V_ERR_CA_KEY_TOO_SMALL,
+        {"the CA certificate \"Test Relay RSA-2048 CA\" of the relay's chain has a key too weak for this program "
+         "(RSA, 2048 bits;",
+            "A CA certificate needs an RSA key of at least 3072 bits, or an Ed25519, Ed448 or EC key of 256 bits or "
+            "more."});
 }
 
 void tst_KxTlsSocket::refusedChains()
@@ -348,7 +361,48 @@ void tst_KxTlsSocket::plainPeerGivesWrongVersionMarker()
     QCOMPARE(errors.count(), 1);
     QCOMPARE(socket.error(), QAbstractSocket::SslHandshakeFailedError);
     QVERIFY2(socket.errorString().contains(QLatin1String("error:0A00010B")), qPrintable(socket.errorString()));
+    QVERIFY(socket.peerOffersNoTls());
     QCOMPARE(disconnected.count(), 1);
+}
+
+// The plain-TCP peer is told by OpenSSL's error code; a refused certificate whose names read like that
+// error's text is no plain peer.
+void tst_KxTlsSocket::certificateNamedLikeTheMarkerIsNoPlainPeer()
+{
+    SimRelay relay;
+    QVERIFY(relay.startTls(
+        m_ca->variantChainPath(TestCa::MarkerNamedChain), m_ca->variantKeyPath(TestCa::MarkerNamedChain)));
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    socket.connectToHost(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(socket.error(), QAbstractSocket::SslHandshakeFailedError);
+    QVERIFY2(socket.errorString().contains(QLatin1String(TestCa::MarkerName)), qPrintable(socket.errorString()));
+    QVERIFY(!socket.peerOffersNoTls());
+}
+
+// A port that takes the connection and closes it at once: said to be so, with what it may mean,
+// instead of the bare handshake code.
+void tst_KxTlsSocket::peerThatClosesAtOnceIsSaidSo()
+{
+    SimRelay relay;
+    QVERIFY(relay.startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+    LinkProxy proxy;
+    QVERIFY(proxy.start(relay.port()));
+    proxy.setRefuse(true);
+    KxTlsSocket socket;
+    socket.setCaCertificate(m_ca->rootCertPem());
+    QSignalSpy errors(&socket, &KxTlsSocket::errorOccurred);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), proxy.port());
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(socket.error(), QAbstractSocket::SslHandshakeFailedError);
+    const QString text = socket.errorString();
+    QVERIFY2(text.startsWith(QLatin1String("The relay closed the connection before it began: it may be in use by "
+                                           "another session, or what answers at this address and port is not a "
+                                           "relay.")),
+        qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("(TLS handshake failed: (")), qPrintable(text));
+    QVERIFY(!socket.peerOffersNoTls());
+    QVERIFY(socket.tlsVerifyErrors().isEmpty());
 }
 
 void tst_KxTlsSocket::nonIpv4HostIsRefused()

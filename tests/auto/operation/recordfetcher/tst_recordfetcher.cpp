@@ -32,6 +32,7 @@ public:
     QList<RelayFile> folder2; // the relay's record folder, found in this order
     QHash<QString, QByteArray> other; // "folder/name" of the index and logs
     bool failDownload = false;
+    QString notStored; // a failed download's reason when the folder refused it
     bool refuseRemove = false;
     bool keepOnRemove = false; // says it removed the file, but keeps it
     int ftpResult = FtpUnavailable;
@@ -81,6 +82,7 @@ public:
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
     }
+    QString downloadNotStoredReason() const override { return failDownload ? notStored : QString(); }
     bool removeRelayFile(const QString &name, dbs_file_id_type) override
     {
         removals << name;
@@ -277,6 +279,30 @@ private slots:
         QCOMPARE(m_host->relayNames(), QStringList {"a.zip"});
         QVERIFY(m_host->removals.isEmpty());
         QCOMPARE(entries(recordsFolder()), QStringList());
+    }
+
+    // A records folder that refuses a record (a full disk) is said to be the cause, with the disk's own
+    // words, and the cycle ends there: the relay is not asked for the next record.
+    void folderRefusesTheRecord()
+    {
+        m_host->folder2 = {{"a.zip", m_zip}, {"b.zip", m_zip}};
+        QVERIFY(QDir().mkpath(recordsFolder()));
+        m_host->duringDownload = [this] {
+            if (m_host->downloads.size() == 2) {
+                m_host->failDownload = true;
+                m_host->notStored = QStringLiteral("No space left on device");
+            }
+        };
+        QVERIFY(!m_fetcher->fetchPreparedRecord());
+        QCOMPARE(m_boxes->texts,
+            QStringList {"The record b.zip could not be saved in the records folder " + recordsFolder()
+                + ": No space left on device. Nothing of it was kept and it stays on the relay; make room there and "
+                  "fetch again. Saved by this fetch before it: a.zip."});
+        QCOMPARE(m_host->downloads, QStringList({"a.zip", "b.zip"}));
+        QCOMPARE(m_host->relayNames(), QStringList {"b.zip"});
+        QCOMPARE(m_host->nextRequests, 0);
+        QVERIFY(m_host->writes.isEmpty());
+        QCOMPARE(entries(recordsFolder()), QStringList {"a.zip"});
     }
 
     void refusedNames_data()

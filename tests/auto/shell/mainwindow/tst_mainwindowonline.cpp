@@ -349,6 +349,47 @@ private slots:
         QCOMPARE(w->session().addressHistory().last(), typed);
     }
 
+    // The side bar with the relay's texts, minimised and expanded again, is as wide as it was: every text
+    // has at least the room it had.
+    void sidebarComesBackAsWideAsItWas()
+    {
+        QVERIFY(m_relay->startTls(m_ca->leafChainPath(), m_ca->leafKeyPath()));
+        MainWindow *w = make();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(connectFromBar(w));
+        Ui_MainWindow *f = w->form();
+        QCOMPARE(f->label_devName_Att->text(), QString("J07 Riverside"));
+        QCOMPARE(f->label_HWconf_att->text(), QString("KX410-3A1B-BCR1"));
+        const QList<QLabel *> texts {f->label_devName_Att, f->label_serNum_Att, f->label_Location_Att, f->label_IP_Att,
+            f->label_HWconf_att, f->label_FWver_att};
+        const auto widths = [&texts] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QList<int> result;
+            for (const QLabel *label : texts)
+                result << (label->isVisible() ? label->contentsRect().width() : 0);
+            return result;
+        };
+        QTest::qWait(50);
+        const QList<int> before = widths();
+        const int left = f->stackedWidget->x();
+        QVERIFY(before.first() > 0);
+        w->sidebarMinimizeClicked();
+        QTRY_COMPARE(w->central().sidebarAnimationGroup->state(), QAbstractAnimation::Stopped);
+        QTRY_VERIFY(f->stackedWidget->x() < 100);
+        w->sidebarMinimizeClicked();
+        QTRY_COMPARE(w->central().sidebarAnimationGroup->state(), QAbstractAnimation::Stopped);
+        QTRY_VERIFY(widths().first() > 0);
+        // Wider only where a text needs more than the bar's first width allowed (the expanded bar may
+        // grow further).
+        const QList<int> after = widths();
+        for (int i = 0; i < texts.size(); ++i)
+            QVERIFY2(after.at(i) >= before.at(i),
+                qPrintable(
+                    QString("%1: %2 after, %3 before").arg(texts.at(i)->text()).arg(after.at(i)).arg(before.at(i))));
+        QVERIFY(f->stackedWidget->x() >= left);
+    }
+
     void sampleRelayFillsTheDevicePanel()
     {
         // The sample relay holds everything the window reads about the device.

@@ -12,6 +12,7 @@
 #include "ui_mainwindow.h"
 
 #include "ftptestserver.h"
+#include "fulldisk.h"
 #include "messageboxcatcher.h"
 #include "operation/ftpdialog.h"
 #include "onlinetest.h"
@@ -293,6 +294,39 @@ private slots:
         QFile stored(QDir(m_records).filePath(recordName(2)));
         QVERIFY(stored.open(QIODevice::ReadOnly));
         QCOMPARE(stored.readAll(), m_zip);
+    }
+
+    // A records folder on a full disk: the first record's first write ends the fetch with the disk's own
+    // words, once; the records stay on the relay, nothing is asked for after it, and the side bar's
+    // progress goes.
+    void fullRecordsFolderStopsTheCycle()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no right to mount a small file system here");
+        m_records = disk.filePath(QStringLiteral("DRFiles"));
+        QVERIFY(QDir().mkpath(m_records));
+        QVERIFY(disk.fill());
+        for (int i = 1; i <= 3; ++i)
+            m_relay->addRecord(recordName(i), m_zip);
+        QVERIFY(connectWindow());
+        m_window->getDR();
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts.size(), 1, 15000);
+        settle(500);
+        QCOMPARE(m_boxes->titles, QStringList {"Get DR error"});
+        QCOMPARE(m_boxes->texts,
+            QStringList {"The record " + recordName(1) + " could not be saved in the records folder " + m_records
+                + ": No space left on device. Nothing of it was kept and it stays on the relay; make room there and "
+                  "fetch again. No other record was saved by this fetch."});
+        QCOMPARE(history(),
+            QStringList {"The file " + recordName(1) + " from the relay could not be written into " + m_records
+                + ": No space left on device. Receiving it was stopped; nothing of it was kept."});
+        QCOMPARE(m_relay->recordNames(), QStringList({recordName(1), recordName(2), recordName(3)}));
+        QCOMPARE(requestedNames(m_relay->requests(TUNEDESK_REQ_RECEIVE_FILE_START)), QStringList {recordName(1)});
+        QCOMPARE(m_relay->requests(TUNEDESK_REQ_GET_DR).size(), 1);
+        QVERIFY(writtenNames(m_relay->requests(TUNEDESK_REQ_WRITE_BY_NAME)).isEmpty());
+        QCOMPARE(entries(m_records), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->form()->progressBar->isHidden(), 3000);
     }
 
     void corruptRecordStopsTheCycle()

@@ -1,6 +1,7 @@
 // The editors' work and the package: what the mimic editors and the carousel designer hold is taken into
-// the package when it is saved (after a question that names the editor), nothing is dropped on the way,
-// and an edit walked through save, close and reopen changes exactly its own members.
+// the package when it is saved (after a question that names the editor, whichever way the package is left),
+// nothing is dropped on the way, and an edit walked through save, close and reopen changes exactly its own
+// members.
 
 #include "packagewindowtest.h"
 #include "testpaths.h"
@@ -18,46 +19,16 @@
 #include "mimic450/mimicview.h"
 #include "ui_carouseldesigner.h"
 #include "ui_mimiceditor.h"
+#include <bridgepanel/panel/bridgepanel.h>
 #include <view/logicview41x.h>
 
 #include <QGraphicsScene>
-#include <QProcess>
 
 class tst_MainWindowEditors : public QObject, PackageWindowFixture
 {
     Q_OBJECT
 
 private:
-    using Members = QMap<QString, QByteArray>;
-
-    // Every member of a package, by name.
-    Members members(const QString &zip)
-    {
-        QTemporaryDir out;
-        QProcess p;
-        p.start(sevenZip(), {"x", "-y", "-o" + out.path(), zip});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return {{"<unpack failed>", p.readAllStandardError()}};
-        Members result;
-        for (const QString &name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
-            result.insert(name, readFile(out.filePath(name)));
-        return result;
-    }
-    // The names of the members whose bytes differ between two packages, those only in one included.
-    static QStringList changedMembers(const Members &before, const Members &after)
-    {
-        QStringList names;
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (after.value(it.key(), "<missing>") != it.value())
-                names << it.key();
-        }
-        for (auto it = after.cbegin(); it != after.cend(); ++it) {
-            if (!before.contains(it.key()))
-                names << it.key();
-        }
-        names.sort();
-        return names;
-    }
     // A writable copy of a relay sample.
     bool copyOf(const QString &name, const QString &target)
     {
@@ -85,6 +56,7 @@ private:
     }
     static const QString MimicQuestion450;
     static const QString MimicQuestion;
+    static const QString GatewayQuestion;
 
 private slots:
     void initTestCase()
@@ -188,6 +160,75 @@ private slots:
         QCOMPARE(m_boxes->texts, QStringList {MimicQuestion450});
         QCOMPARE(readFile(a), before);
         QVERIFY(editor->hasUnsavedWork());
+    }
+
+    // Every way of leaving or replacing the package asks the editors through the same question: here the
+    // gateway panel's, answered Cancel. The package stays open and as it was, and the panel keeps its edit.
+    void everyWayOutAsksTheEditors_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("Save") << "save" << QStringList {"Cancel"} << QString();
+        QTest::newRow("Save As") << "saveAs" << QStringList {"Cancel"} << QString();
+        QTest::newRow("Close") << "close" << QStringList {"Save", "Cancel"} << CloseQuestion;
+        QTest::newRow("Open") << "open" << QStringList {"Save", "Cancel"} << CloseQuestion;
+        QTest::newRow("drop") << "drop" << QStringList {"Save", "Cancel"} << CloseQuestion;
+        QTest::newRow("Exit") << "exit" << QStringList {"Save", "Cancel"} << ExitQuestion;
+    }
+    void everyWayOutAsksTheEditors()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, first);
+        const QString a = path("ways.kxs");
+        QVERIFY(copyOf("sample.kxs", a));
+        const QByteArray bytes = readFile(a);
+        const QString other = path("other.kxs");
+        QVERIFY(makePackage(other));
+        auto w = makeWindow();
+        QCOMPARE(openAndWait(*w, a), 0);
+        w->show();
+        gateway::BridgePanel *panel = w->dialogs().gatewayPanel;
+        panel->show();
+        QVERIFY(!w->hasUnsavedWork());
+        panel->slaveAddClicked();
+        QVERIFY(w->hasUnsavedWork());
+
+        m_boxes->answers = answers;
+        const QString saveAsTarget = path("waysb.kxs");
+        QFile::remove(saveAsTarget);
+        Ui_MainWindow *f = w->form();
+        if (how == "save") {
+            f->actionSave->trigger();
+        } else if (how == "saveAs") {
+            answerFileDialog(path("waysb"));
+            f->actionSave_As->trigger();
+        } else if (how == "close") {
+            f->actionClose->trigger();
+        } else if (how == "open") {
+            answerFileDialog(other);
+            f->actionOpen->trigger();
+        } else if (how == "drop") {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(other)});
+            QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            // Straight to the window: the application sends drops only to the drag's target.
+            static_cast<QObject *>(w.get())->event(&event);
+        } else {
+            QVERIFY(!w->close());
+        }
+        QStringList expected {GatewayQuestion};
+        if (!first.isEmpty())
+            expected.prepend(first);
+        QCOMPARE(m_boxes->texts, expected);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isFileOpen());
+        QCOMPARE(w->package()->currentFilePath(), a);
+        QCOMPARE(readFile(a), bytes);
+        QVERIFY(!QFileInfo::exists(saveAsTarget));
+        QCOMPARE(panel->slaves().size(), 1);
+        QVERIFY(w->hasUnsavedWork());
     }
 
     // Older series: cells placed in the mimic editor (each written to the work copy) are in the package's
@@ -461,6 +502,8 @@ private slots:
 
 const QString tst_MainWindowEditors::MimicQuestion450
     = QStringLiteral("The Mimic Editor holds changes to Mimic 1 that are not in the settings file yet.");
+const QString tst_MainWindowEditors::GatewayQuestion
+    = QStringLiteral("The Modbus Gateway holds changes that are not in the settings file yet.");
 const QString tst_MainWindowEditors::MimicQuestion
     = QStringLiteral("The Mimic Editor holds changes that are not in the settings file yet.");
 

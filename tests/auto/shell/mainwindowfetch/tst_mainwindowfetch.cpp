@@ -7,9 +7,11 @@
 
 #include "devicelink/tunedeskprotocol.h"
 #include "ftptestserver.h"
+#include "fulldisk.h"
 #include "operation/ftpdialog.h"
 #include "settingsfile/filechooser.h"
 #include "settingsfile/packagearchiver.h"
+#include "ui_mainwindow.h"
 
 #include <sclpanel/panel/sclpanel.h>
 
@@ -204,6 +206,43 @@ private slots:
         QVERIFY(m_session.relay->requests(TUNEDESK_REQ_REMOVE_FILE).isEmpty());
         QCOMPARE(entries(m_folder), QStringList {"settingfile.kxs"});
         QCOMPARE(readFile(m_folder + "/settingfile.kxs"), QByteArray("old"));
+    }
+
+    // Get Kxs-file into a settings folder on a full disk: one receive, ended at its first failed write;
+    // the disk's own words once in the history and in the box, which names the folder and does not blame
+    // the relay; the old file and the relay's package stay, and the side bar's progress goes.
+    void packageIntoAFullFolder()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no right to mount a small file system here");
+        m_folder = disk.filePath(QStringLiteral("SettingFiles"));
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(writeFile(m_folder + "/settingfile.kxs", "old"));
+        QVERIFY(disk.fill());
+        m_session.relay->setPackage(m_package);
+        QVERIFY(connectWindow());
+        m_session.window->getKxs();
+        QVERIFY(waitFor([&] { return !m_session.answers->texts.isEmpty(); }));
+        QVERIFY(waitFor([&] { return m_session.answers->texts.size() == 2; }));
+        QTest::qWait(300);
+        // Overwrite is answered first: the old file stays until the new one is whole.
+        QCOMPARE(m_session.answers->titles.size(), 2);
+        QCOMPARE(m_session.answers->titles.at(1), "Get KXS error");
+        QCOMPARE(m_session.answers->texts.at(1),
+            "The relay's settings package could not be saved in " + m_folder
+                + ": No space left on device. The relay keeps its package; make room there and fetch it again.");
+        ErrorDialog *history = m_session.window->dialogs().errorHistory;
+        QCOMPARE(history->messageCount(), 1);
+        QCOMPARE(history->messageAt(0),
+            "The file settingfile.kxs from the relay could not be written into " + m_folder
+                + ": No space left on device. Receiving it was stopped; nothing of it was kept.");
+        QCOMPARE(receives(), 1);
+        QVERIFY(m_session.relay->hasFile(3, "settingfile.kxs"));
+        QVERIFY(m_session.relay->requests(TUNEDESK_REQ_REMOVE_FILE).isEmpty());
+        QCOMPARE(entries(m_folder), QStringList {"settingfile.kxs"});
+        QCOMPARE(readFile(m_folder + "/settingfile.kxs"), QByteArray("old"));
+        QVERIFY(waitFor([&] { return m_session.window->form()->progressBar->isHidden(); }));
     }
 
     void openPackageWhoseCloseIsCancelledStays()

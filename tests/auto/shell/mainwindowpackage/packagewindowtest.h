@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -89,6 +90,8 @@ public:
     QStringList titles;
     // What each box kept in its scrolling details.
     QStringList details;
+    // Where each box is saved as a picture before it is answered (box1.png, ...); empty: nowhere.
+    QString shotFolder;
 
 private:
     void answer()
@@ -99,6 +102,8 @@ private:
                 continue;
             box->setProperty("answered", true);
             texts << box->text();
+            if (!shotFolder.isEmpty() && QDir().mkpath(shotFolder))
+                box->grab().save(QStringLiteral("%1/box%2.png").arg(shotFolder).arg(texts.size()));
             titles << box->windowTitle();
             details << box->detailedText();
             const QList<QAbstractButton *> buttons = box->buttons();
@@ -176,6 +181,37 @@ inline bool anyContains(const QStringList &texts, const QString &part)
             return true;
     }
     return false;
+}
+
+// Every member of a package, by name.
+using Members = QMap<QString, QByteArray>;
+inline Members members(const QString &zip)
+{
+    QTemporaryDir out;
+    QProcess p;
+    p.start(sevenZip(), {"x", "-y", "-o" + out.path(), zip});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {{"<unpack failed>", p.readAllStandardError()}};
+    Members result;
+    for (const QString &name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+        result.insert(name, readFile(out.filePath(name)));
+    return result;
+}
+
+// The names of the members whose bytes differ between two packages, those only in one included.
+inline QStringList changedMembers(const Members &before, const Members &after)
+{
+    QStringList names;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key(), "<missing>") != it.value())
+            names << it.key();
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            names << it.key();
+    }
+    names.sort();
+    return names;
 }
 
 const QString Invalid = QStringLiteral("The zip file is not valid. %1 \nPlease select another file.");
