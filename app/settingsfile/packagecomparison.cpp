@@ -397,6 +397,8 @@ void PackageComparison::readValues(const QByteArray &content, Package *package)
     package->values.reserve(package->values.size() + expected);
     package->lineHashes.reserve(package->lineHashes.size() + expected);
     package->definitionOfLine.reserve(package->definitionOfLine.size() + expected);
+    package->valueKeys.reserve(package->valueKeys.size() + expected);
+    package->valueBytes.reserve(package->valueBytes.size() + content.size());
     forEachLine(content, [package, &searched, &searchedNames](Bytes line) {
         if (line.size == 0)
             return;
@@ -420,9 +422,13 @@ void PackageComparison::readValues(const QByteArray &content, Package *package)
         }
         package->names.append(definition >= 0 ? package->definitions.at(definition).name : nameBytes.latin1());
         package->lineHashes.append(hash);
-        package->values.append(DatabaseClient::unescapeValueText(line.mid(start).latin1()));
+        const Bytes value = line.mid(start);
+        package->values.append(DatabaseClient::unescapeValueText(value.latin1()));
+        package->valueKeys.append({package->valueBytes.size(), value.size});
+        package->valueBytes.append(value.data, value.size);
         package->definitionOfLine.append(definition);
     });
+    package->valueBytes.squeeze();
     // A file in handle order has a line or two that no handle names (its CRC line): a search each
     // costs less than a table of every name. A file in another order gets the table.
     if (!package->byNameMade && package->searches + searched.size() > NameSearches)
@@ -535,6 +541,17 @@ QVector<int> PackageComparison::partnerLines(const Package &package, const Packa
         },
         [&partners, &searched](int i, int partner) { partners[searched.at(i)] = partner; });
     return partners;
+}
+
+bool PackageComparison::sameValueBytes(const Package &first, int line, const Package &second, int other)
+{
+    if (line >= first.valueKeys.size() || other >= second.valueKeys.size())
+        return false;
+    const Package::ValueBytes a = first.valueKeys.at(line);
+    const Package::ValueBytes b = second.valueKeys.at(other);
+    return a.size == b.size
+        && std::memcmp(first.valueBytes.constData() + a.offset, second.valueBytes.constData() + b.offset, size_t(a.size))
+        == 0;
 }
 
 QVector<bool> PackageComparison::namedInFirst(const Package &first, const Package &second, const QVector<int> &partners)
@@ -721,9 +738,13 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
         }
         const Definition *secondDefinition = definitionOfLine(second, partner);
         // Most values are the same text under a definition of the same kind: equal without being
-        // normalised. A text parameter's words follow its first line and are compared joined.
-        if (secondDefinition && secondDefinition->kind == definition->kind && definition->kind != Definition::Text
-            && first.values.at(line) == second.values.at(partner))
+        // normalised. A text parameter's words follow its first line and are compared joined; a
+        // text of one word on both sides is its line's value alone.
+        const bool sameForm = secondDefinition && secondDefinition->kind == definition->kind
+            && (definition->kind != Definition::Text
+                || (definition->words <= 1 && secondDefinition->words == definition->words));
+        if (sameForm
+            && (sameValueBytes(first, line, second, partner) || first.values.at(line) == second.values.at(partner)))
             continue;
         const QString firstText = normalisedValue(first, line);
         const QString secondText = normalisedValue(second, partner);

@@ -119,6 +119,16 @@ public:
         // definition's name.
         QStringList names;
         QStringList values;
+        // Each line's value as the file holds it, all side by side in `valueBytes`: two lines of
+        // the same bytes hold the same value, which a comparison in another order learns without
+        // reading the values' own texts, each somewhere else in memory.
+        struct ValueBytes
+        {
+            int offset;
+            int size;
+        };
+        QByteArray valueBytes;
+        QVector<ValueBytes> valueKeys;
         QVector<uint> lineHashes; // of the names, as NameTable::hashOf gives them
         QVector<int> definitionOfLine; // -1 for a line that names no parameter
         mutable NameTable firstLine;
@@ -212,6 +222,8 @@ private:
     // For each line of `second` that names a parameter, whether `first` has a line of its name,
     // given partnerLines(second, first).
     static QVector<bool> namedInFirst(const Package &first, const Package &second, const QVector<int> &partners);
+    // Whether line `line` of `first` and line `other` of `second` hold the same bytes as values.
+    static bool sameValueBytes(const Package &first, int line, const Package &second, int other);
     static QString label(const Package &package, const Definition &definition);
     static QString textOf(const Package &package, int number);
     // Marks the handles of a text parameter's words after its first, so that they get no row.
@@ -221,5 +233,6 @@ private:
 
 Q_DECLARE_TYPEINFO(PackageComparison::Definition, Q_MOVABLE_TYPE);
 Q_DECLARE_TYPEINFO(PackageComparison::Package::NameKey, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(PackageComparison::Package::ValueBytes, Q_PRIMITIVE_TYPE);
 
 #endif // PACKAGECOMPARISON_H

@@ -412,6 +412,38 @@ private slots:
         QCOMPARE(dialog->shownRows(), (QVector<Row> {{"Third text", "3", "4"}}));
     }
 
+    // A text of one word is compared as a text too, in any order: cut at its end mark, "\20" a
+    // space, and against a text of more words joined.
+    void oneWordTexts_data()
+    {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QVector<Row>>("rows");
+        QTest::newRow("same") << QStringList {"A\\20B"} << QStringList {"A\\20B"} << QVector<Row> {};
+        QTest::newRow("after the end mark")
+            << QStringList {"AB\\00XY"} << QStringList {"AB\\00ZZ"} << QVector<Row> {};
+        QTest::newRow("different") << QStringList {"A\\20B"} << QStringList {"A\\20C"}
+                                   << QVector<Row> {{"Second text", "A B", "A C"}};
+        QTest::newRow("against two words")
+            << QStringList {"AB"} << QStringList {"AB", "CD"}
+            << QVector<Row> {{"Second text", "AB", "ABCD"}, {"Second text", "N/A", "CD"}};
+    }
+    void oneWordTexts()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QVector<Row>, rows);
+        const QVector<Param> before {{"A", "1"}, {"B", "2"}};
+        Package a;
+        a.params = before + textWords("T", first);
+        Package b;
+        b.params = before + textWords("T", second);
+        b.shuffleValues = true;
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->shownRows(), rows);
+    }
+
     void reopenedSlotDropsOldFiles()
     {
         Package withDrec = basic();
