@@ -118,8 +118,12 @@ void CompareDialog::compare()
     // A limit changed in the settings meanwhile counts for both packages.
     const qint64 memberLimit = MemberLimits::memberLimit();
     for (int slot = 0; slot < SlotCount; ++slot) {
-        if (!m_read[slot] || m_read[slot]->memberLimit != memberLimit)
-            m_read[slot] = Read {PackageComparison::readFolder(comparisonFolder(slot)), memberLimit};
+        if (m_read[slot] && m_read[slot]->memberLimit == memberLimit)
+            continue;
+        // The other slot's package most often has the same definitions and texts.
+        const auto &other = m_read[SlotCount - 1 - slot];
+        m_read[slot] = Read {
+            PackageComparison::readFolder(comparisonFolder(slot), other ? &other->package : nullptr), memberLimit};
     }
     const PackageComparison::Package &a = m_read[0]->package;
     const PackageComparison::Package &b = m_read[1]->package;

@@ -11,6 +11,8 @@
 
 #include <QtAlgorithms>
 
+#include <blake3.h>
+
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -122,6 +124,16 @@ int splitFields(Bytes line, Bytes *fields, int most)
     if (at >= line.size)
         endField(line.size);
     return count;
+}
+
+QByteArray digestOf(const QByteArray &content)
+{
+    blake3_hasher hasher;
+    blake3_hasher_init(&hasher);
+    blake3_hasher_update(&hasher, content.constData(), size_t(content.size()));
+    QByteArray digest(BLAKE3_OUT_LEN, Qt::Uninitialized);
+    blake3_hasher_finalize(&hasher, reinterpret_cast<uint8_t *>(digest.data()), BLAKE3_OUT_LEN);
+    return digest;
 }
 
 // How many lines a file's readers make room for at once: its lines, but never more than a relay
@@ -315,7 +327,7 @@ void searchInRounds(
 
 } // namespace
 
-PackageComparison::Package PackageComparison::readFolder(const QString &folder)
+PackageComparison::Package PackageComparison::readFolder(const QString &folder, const Package *alike)
 {
     Package package;
     const auto read = [&folder, &package](const char *name) {
@@ -325,9 +337,28 @@ PackageComparison::Package PackageComparison::readFolder(const QString &folder)
             package.refused << refusal;
         return bytes;
     };
-    readDefinitions(read("parameters.txt"), &package);
+    const QByteArray definitions = read("parameters.txt");
+    package.definitionsDigest = digestOf(definitions);
+    if (alike && alike->definitionsDigest == package.definitionsDigest) {
+        package.definitions = alike->definitions;
+        package.definitionNames = alike->definitionNames;
+        package.definitionKeys = alike->definitionKeys;
+        package.byHandle = alike->byHandle;
+        // Made of the definitions alone.
+        package.byName = alike->byName;
+        package.byNameMade = alike->byNameMade;
+    } else {
+        readDefinitions(definitions, &package);
+    }
     readValues(read("values.txt"), &package);
-    readTexts(read("English.lan"), &package);
+    const QByteArray texts = read("English.lan");
+    package.textsDigest = digestOf(texts);
+    if (alike && alike->textsDigest == package.textsDigest) {
+        package.texts = alike->texts;
+        package.hasTexts = alike->hasTexts;
+    } else {
+        readTexts(texts, &package);
+    }
     return package;
 }
 

@@ -140,6 +140,9 @@ public:
         // Why a file was not read: it is larger than a package member may be. It then counts as
         // missing.
         QStringList refused;
+        // Hashes (BLAKE3) of the definition and language files as they were read.
+        QByteArray definitionsDigest;
+        QByteArray textsDigest;
     };
 
     struct Row
@@ -153,8 +156,10 @@ public:
         }
     };
 
-    // Reads the three files of an unpacked package; a missing file reads as empty.
-    static Package readFolder(const QString &folder);
+    // Reads the three files of an unpacked package; a missing file reads as empty. Two packages
+    // of one relay type mostly hold the same definition and language files: where they hold the
+    // bytes that `alike`'s did, its definitions and texts are taken instead of read again.
+    static Package readFolder(const QString &folder, const Package *alike = nullptr);
     // The readers of the three files, on their content. readValues must come after
     // readDefinitions, as it pairs each line with its definition.
     static void readDefinitions(const QByteArray &content, Package *package);

@@ -742,6 +742,37 @@ private slots:
         QCOMPARE(PackageComparison::summaryText({"A."}), QStringLiteral("A.\n"));
     }
 
+    // A package read beside another takes that one's definitions and texts only where its own
+    // files hold the same bytes.
+    void definitionsAndTextsOfAnAlikePackage()
+    {
+        const QByteArray integer = "A|1|-|TXT_1|INT32|0|0|1|1|RW|-|-|-|-|0|-|1\n";
+        const QByteArray floating = "A|1|-|TXT_1|FLOAT|0|0|1|1|RW|-|-|-|-|0|-|1\n";
+        QTemporaryDir a;
+        QTemporaryDir b;
+        QTemporaryDir c;
+        QVERIFY(packagetest::writeFile(a.filePath("parameters.txt"), integer));
+        QVERIFY(packagetest::writeFile(a.filePath("values.txt"), "CRC 1\nA 1\n"));
+        QVERIFY(packagetest::writeFile(a.filePath("English.lan"), "TXT_1\tOne\n"));
+        QVERIFY(packagetest::writeFile(b.filePath("parameters.txt"), integer));
+        QVERIFY(packagetest::writeFile(b.filePath("values.txt"), "CRC 1\nA 2\n"));
+        QVERIFY(packagetest::writeFile(b.filePath("English.lan"), "TXT_1\tUno\n"));
+        QVERIFY(packagetest::writeFile(c.filePath("parameters.txt"), floating));
+        QVERIFY(packagetest::writeFile(c.filePath("values.txt"), "CRC 1\nA 1.5\n"));
+        QVERIFY(packagetest::writeFile(c.filePath("English.lan"), "TXT_1\tOne\n"));
+        const PackageComparison::Package first = PackageComparison::readFolder(a.path());
+        const PackageComparison::Package same = PackageComparison::readFolder(b.path(), &first);
+        QCOMPARE(same.definitionOfLine, (QVector<int> {-1, 0}));
+        QCOMPARE(same.values, (QStringList {"1", "2"}));
+        QCOMPARE(PackageComparison::translation(same, "TXT_1"), QStringLiteral("Uno"));
+        QCOMPARE(PackageComparison::compareParameters(first, same), (QVector<Row> {{"One", "1", "2"}}));
+        const PackageComparison::Package other = PackageComparison::readFolder(c.path(), &first);
+        QCOMPARE(other.definitions.size(), 1);
+        QCOMPARE(other.definitions.at(0).kind, PackageComparison::Definition::Float);
+        QCOMPARE(PackageComparison::translation(other, "TXT_1"), QStringLiteral("One"));
+        QCOMPARE(PackageComparison::compareParameters(first, other), (QVector<Row> {{"One", "1", "1.5"}}));
+    }
+
     // Lines out of handle order are paired by name, a few or many of them. A line at its handle's
     // place belongs to that handle; one elsewhere to the last definition of its name.
     void linesPairedByNameInAnyOrder_data()
