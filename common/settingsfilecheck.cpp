@@ -1,13 +1,13 @@
 #include "settingsfilecheck.h"
 
 #include "checkedsave.h"
+#include "runfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -600,8 +600,12 @@ QVector<SettingsFileCheck::FileOutcome> SettingsFileCheck::checkProgramFiles(con
         return QSettings(QSettings::NativeFormat, scope, organization, application).fileName();
     };
     QVector<FileOutcome> found;
-    // The private folders of mended copies stay for the run.
-    static QTemporaryDir *replacements[2] = {nullptr, nullptr};
+    // The private folders of mended copies stay for the run and go with it, however it ends: they
+    // hold a copy of the user's settings. Those of a run that ended without removing them (SIGKILL, a
+    // power cut) go at the next start.
+    static QString replacements[2];
+    const QString prefix = products.value(0, maker) + QLatin1String("-settings");
+    RunFolder::removeLeftovers(prefix);
     const QSettings::Scope scopes[2] = {QSettings::UserScope, QSettings::SystemScope};
     for (int s = 0; s < 2; ++s) {
         QVector<FileOutcome> files;
@@ -620,9 +624,12 @@ QVector<SettingsFileCheck::FileOutcome> SettingsFileCheck::checkProgramFiles(con
             continue;
         // A file that stays as it is must not reach Qt's reader: the scope's settings are read, for
         // this run, from a private folder holding its files, mended.
-        delete replacements[s];
-        replacements[s] = new QTemporaryDir;
-        const QString root = replacements[s]->path();
+        if (!replacements[s].isEmpty())
+            RunFolder::remove(replacements[s]);
+        replacements[s] = RunFolder::make(prefix);
+        // Without a folder of its own the scope reads nothing and writes nothing: below a file no
+        // folder can be made.
+        const QString root = !replacements[s].isEmpty() ? replacements[s] : QStringLiteral("/dev/null/") + prefix;
         const QString base = QFileInfo(fileOf(scopes[s], QStringLiteral("kxprobe"), QString())).absolutePath();
         for (const FileOutcome &file : qAsConst(files)) {
             if (!QFileInfo(file.path).isFile())

@@ -7,6 +7,7 @@ set(GC_SHARED_SOURCES
     gatecanvas_global.h
     data/gate.h
     data/streamlimits.h
+    data/gatelimits.h
     data/wireid.h data/wireid.cpp
     data/logicpindata.h data/logicpindata.cpp
     data/logicgatedata.h data/logicgatedata.cpp
@@ -48,6 +49,7 @@ set(GC_SHARED_SOURCES
     dialogs/componentselector.h dialogs/componentselector.cpp
     scene/messagereporter.h scene/messagereporter.cpp
     scene/logicscene.h scene/logicscene.cpp
+    scene/logicreview.h scene/logicreview.cpp
     script/scriptwriter.h script/scriptwriter.cpp
     view/canvasview.h view/canvasview.cpp
     view/editortoolbar.h view/editortoolbar.cpp

@@ -31,7 +31,19 @@
 <context>
     <name>CFGProperties</name>
     <message>
-        <location filename="../viewer/cfgproperties.cpp" line="+276"/>
+        <location filename="../viewer/cfgproperties.cpp" line="+91"/>
+        <location line="+2"/>
+        <source>more than %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+2"/>
+        <source>less than %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+204"/>
         <source>%1, line %2: %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -42,12 +54,12 @@
     </message>
     <message>
         <location line="+105"/>
-        <location line="+881"/>
+        <location line="+904"/>
         <source>cannot open the file: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-878"/>
+        <location line="-901"/>
         <source>the file is too large for a COMTRADE configuration file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -58,18 +70,24 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+892"/>
+        <location line="+915"/>
         <source>%1 fields where %2 are expected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-889"/>
-        <location line="+911"/>
+        <location line="-902"/>
+        <location line="+927"/>
+        <source>field %1 is past the limit: &quot;%2&quot; is %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-926"/>
+        <location line="+927"/>
         <source>field %1 is not a number: &quot;%2&quot;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-903"/>
+        <location line="-919"/>
         <source>the station line</source>
         <translation type="unfinished"></translation>
     </message>
@@ -160,12 +178,12 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+122"/>
+        <location line="+134"/>
         <source>the sample file holds no samples</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-116"/>
+        <location line="-128"/>
         <source>cannot read the sample file: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -177,12 +195,12 @@
     <message>
         <location line="+45"/>
         <location line="+21"/>
-        <location line="+9"/>
+        <location line="+15"/>
         <source>%1 values where %2 are expected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-27"/>
+        <location line="-33"/>
         <source>the time stamp is not a number</source>
         <translation type="unfinished"></translation>
     </message>
@@ -198,22 +216,28 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+531"/>
+        <location line="+543"/>
         <source>the time stamp goes back</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-523"/>
+        <location line="-531"/>
+        <location line="+15"/>
+        <source>value %1 is past the limit: &quot;%2&quot; is %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-14"/>
         <source>value %1 is not a number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+15"/>
         <source>value %1 is not a whole number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <location line="+174"/>
         <source>the sampling rates give times out of range</source>
         <translation type="unfinished"></translation>
@@ -269,7 +293,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+29"/>
         <source>the recording holds no samples</source>
         <translation type="unfinished"></translation>
     </message>

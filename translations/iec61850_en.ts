@@ -75,15 +75,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>IEC61860 dialog</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Cannot find FCDA(s):
 
 %1
 
 Please select those manually</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IEC 61850 dialog</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -263,19 +263,19 @@ Correct them, or press Cancel to keep the configuration as it was.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>IEC61860 dialog</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Error handling %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>IEC61860 edit dataset dialog</source>
+        <source>Too many signals (max %1, selecting %2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Too many signals (max %1, selecting %2)</source>
+        <source>IEC 61850 dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IEC 61850 edit dataset dialog</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -551,15 +551,15 @@ Must starts with 01-0C-CD-01 for GOOSE.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>IEC61860 dialog</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Max logical devices reached (5)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cannot remove the first logical device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IEC 61850 dialog</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -738,10 +738,6 @@ Leave empty to automatically configure.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>IEC61860</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Choose an IED to extract from SCD</source>
         <translation type="unfinished"></translation>
     </message>
@@ -779,6 +775,10 @@ Leave empty to automatically configure.</source>
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>IEC 61850</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sclpanel::SclPanel</name>
@@ -788,10 +788,6 @@ Leave empty to automatically configure.</source>
     </message>
     <message>
         <source>Error handling %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>IEC61860 dialog</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -943,6 +939,10 @@ Edit the datasets all the same?</source>
     </message>
     <message>
         <source>IEC 61850 panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IEC 61850 dialog</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

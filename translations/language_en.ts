@@ -123,12 +123,17 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+138"/>
+        <source>Set Alarms window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+38"/>
         <source>Could not save the alarm events to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Alarm events saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1040,6 +1045,11 @@ You must have explicit, authorized permission to access or configure this device
         <source>Page %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+124"/>
+        <source>Carousel Designer</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Carousel450View</name>
@@ -1058,6 +1068,7 @@ You must have explicit, authorized permission to access or configure this device
     <name>CarouselDesigner</name>
     <message>
         <location filename="../app/mimic450/carouseldesigner.ui" line="+9"/>
+        <location filename="../app/mimic450/carouseldesigner.cpp" line="+129"/>
         <source>Carousel Designer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1082,7 +1093,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mimic450/carouseldesigner.cpp" line="+32"/>
+        <location filename="../app/mimic450/carouseldesigner.cpp" line="-97"/>
         <source>The file is larger than %1 bytes.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1092,7 +1103,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+117"/>
+        <location line="+128"/>
         <location line="+15"/>
         <source>%1 (not offered by the relay)</source>
         <translation type="unfinished"></translation>
@@ -2056,22 +2067,27 @@ All settings calculated and materials provided by this software shall be verifie
 <context>
     <name>DnpDialog</name>
     <message>
-        <location filename="../app/protocolmaps/dnpdialog.cpp" line="+176"/>
+        <location filename="../app/protocolmaps/dnpdialog.cpp" line="+179"/>
         <source>No DNP configuration file has been opened or saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+64"/>
         <source>Could not save %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>%1 saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+16"/>
+        <source>DNP3 configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Save DNP config</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3624,25 +3640,6 @@ Send it to the relay anyway?</source>
     </message>
 </context>
 <context>
-    <name>GenWizController</name>
-    <message>
-        <location filename="../app/genwizard/genwizcontroller.cpp" line="+50"/>
-        <source>%1: %2 in the file, %3 taken</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Warning</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Some values of the file were outside their limits or off their step and were corrected:
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>GenWizView</name>
     <message>
         <location filename="../app/genwizard/genwizview.cpp" line="+275"/>
@@ -4381,7 +4378,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>GuiDescription</name>
     <message>
-        <location filename="../app/paramdb/guidescription.cpp" line="+149"/>
+        <location filename="../app/paramdb/guidescription.cpp" line="+162"/>
         <source>%1: line %2, column %3: %4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4522,28 +4519,29 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec103Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec103map.cpp" line="+133"/>
+        <location filename="../app/protocolmaps/iec103map.cpp" line="+134"/>
         <source>IEC103 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+43"/>
         <source>Error writing %1:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+45"/>
+        <location line="-14"/>
+        <location line="+15"/>
+        <location line="+46"/>
         <source>IEC103 Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Could not save %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>IEC103 saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4612,28 +4610,29 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>Iec104Map</name>
     <message>
-        <location filename="../app/protocolmaps/iec104map.cpp" line="+177"/>
+        <location filename="../app/protocolmaps/iec104map.cpp" line="+178"/>
         <source>IEC101/104 loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+58"/>
         <source>Error writing %1:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+46"/>
+        <location line="-14"/>
+        <location line="+15"/>
+        <location line="+47"/>
         <source>IEC101 / IEC104 Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-45"/>
+        <location line="-46"/>
         <source>Could not save %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>IEC101/104 saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5079,7 +5078,7 @@ The background may appear black if transparency isn&apos;t supported by the view
 <context>
     <name>LabelItem</name>
     <message>
-        <location filename="../app/pages/labelitem.cpp" line="+392"/>
+        <location filename="../app/pages/labelitem.cpp" line="+395"/>
         <source>%1 is out of range: limited to %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5820,7 +5819,7 @@ This might disconnect you from the device.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowuploads.cpp" line="+194"/>
+        <location filename="../app/shell/mainwindowuploads.cpp" line="+195"/>
         <source>Send IEC 61850 CID file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5895,7 +5894,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Timezone saved in the setting file.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5925,22 +5924,22 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowpackage.cpp" line="+197"/>
+        <location filename="../app/shell/mainwindowpackage.cpp" line="+218"/>
         <source>%1 is also open in another %2 window.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-66"/>
+        <location line="-85"/>
         <source>Unpacking %1: %2 of %3 files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+73"/>
         <source>The file %1 does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+376"/>
+        <location line="+371"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5950,22 +5949,22 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>.CID file saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Gateway configuration file saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>OPCUA configuration file saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+52"/>
         <source>You&apos;re about to close this file.
 Save the file before closing?</source>
         <translation type="unfinished"></translation>
@@ -5985,7 +5984,7 @@ Save the file before exiting?</source>
         </translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindow.cpp" line="+107"/>
+        <location filename="../app/shell/mainwindow.cpp" line="+109"/>
         <location filename="../app/shell/mainwindowpackage.cpp" line="-96"/>
         <source>Exit the program?</source>
         <translation type="unfinished"></translation>
@@ -6042,13 +6041,13 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+45"/>
+        <location line="+9"/>
+        <location line="+46"/>
         <source>Default .CID loaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-38"/>
+        <location line="-39"/>
         <source>The relay offered its default CID as &quot;%1&quot;, which is no plain file name ending in %2; nothing was fetched.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6436,6 +6435,64 @@ Save the file before exiting?</source>
     </message>
 </context>
 <context>
+    <name>MenuLimits</name>
+    <message>
+        <location filename="../app/paramdb/menulimits.cpp" line="+97"/>
+        <source>%1, line %2: the element &lt;%3&gt; holds %4 pages (&quot;tab&quot; and &quot;icon&quot; elements), more than the %5 one menu may have.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1, line %2: the element &lt;%3&gt; holds %4 items, more than the %5 one group or page may have.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1, line %2: the page &lt;%3&gt; holds %4 rows (its groups&apos; included), more than the %5 one page may have.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+82"/>
+        <source>%1 holds %2 %3, more than the %4 a menu description may have.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>pages (&quot;tab&quot; and &quot;icon&quot; elements)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>graphs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>entries in its selections (block inputs, select inputs and outputs, recorder inputs and matrices, each list counted out)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>XML nodes (elements, attributes and texts)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+211"/>
+        <source>%1, line %2: the file declares entities and cannot be read through (%3), so its size cannot be told.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MenuTemplate</name>
     <message>
         <location filename="../app/paramdb/menutemplate.cpp" line="+84"/>
@@ -6589,7 +6646,12 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+17"/>
+        <source>Mimic Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
         <source>Save mimic</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6613,6 +6675,7 @@ Save the file before exiting?</source>
     <name>MimicEditor</name>
     <message>
         <location filename="../app/mimic/mimiceditor.ui" line="+14"/>
+        <location filename="../app/mimic/mimiceditor.cpp" line="+466"/>
         <source>Mimic Editor</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6697,7 +6760,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/mimic/mimiceditor.cpp" line="+110"/>
+        <location filename="../app/mimic/mimiceditor.cpp" line="-356"/>
         <source>Loading mimic editor...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6707,7 +6770,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+289"/>
+        <location line="+294"/>
         <source>Mimic export complete.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6919,7 +6982,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+68"/>
+        <location line="+72"/>
         <source>%n entries of mb.cfg would end past register %1 and were left out.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -6927,7 +6990,7 @@ Save the file before exiting?</source>
         </translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+58"/>
         <source>The list ends at register %1: there is no register left for another row.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6964,7 +7027,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Modbus configuration saved.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6989,7 +7052,8 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="-187"/>
+        <location line="+214"/>
         <location line="+14"/>
         <source>Modbus configuration</source>
         <translation type="unfinished"></translation>
@@ -7476,59 +7540,69 @@ Save the file before exiting?</source>
 <context>
     <name>PackageArchiver</name>
     <message>
-        <location filename="../app/settingsfile/packagearchiver.cpp" line="+204"/>
-        <location line="+523"/>
+        <location filename="../app/settingsfile/packagearchiver.cpp" line="+207"/>
+        <location line="+571"/>
         <source>The file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-514"/>
+        <location line="-562"/>
         <source>The folder &quot;%1&quot; cannot take the unpacked files.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+383"/>
+        <location line="+422"/>
         <location line="+43"/>
         <source>The folder %1 cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-422"/>
-        <location line="+477"/>
+        <location line="-461"/>
+        <location line="+525"/>
         <source>The 7-Zip program (%1) was not found.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-355"/>
-        <location line="+407"/>
+        <location line="-364"/>
+        <location line="+416"/>
         <source>The 7-Zip program %1 cannot be started: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-399"/>
-        <location line="+412"/>
+        <location line="-408"/>
+        <location line="+421"/>
         <source>7-Zip did not end within %1 s and was stopped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-405"/>
-        <location line="+410"/>
+        <location line="-414"/>
+        <location line="+419"/>
         <source>7-Zip stopped unexpectedly.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-432"/>
+        <location line="-441"/>
         <source>7-Zip ended with exit code %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-129"/>
+        <location line="-168"/>
         <source>The file is empty (0 bytes); a settings file is a zip archive.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+130"/>
+        <location line="+154"/>
+        <source>The archive is damaged at its member %1 (7-Zip: %2, exit code %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The archive is damaged (7-Zip: %1, exit code %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>%1 (7-Zip ended with exit code %2).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7594,9 +7668,28 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
-        <location line="+7"/>
-        <source>%1 cannot be replaced.</source>
+        <location line="+16"/>
+        <source>%1 cannot be replaced: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>it is in the way of the archive&apos;s member %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it is a link, and the archive&apos;s member %1 is a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it is a folder, and the archive&apos;s member %1 is a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 cannot be replaced: %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -9298,7 +9391,7 @@ Change this directory only if you know what you are doing!</source>
 <context>
     <name>SettingsFileCheck</name>
     <message>
-        <location filename="../common/settingsfilecheck.cpp" line="+649"/>
+        <location filename="../common/settingsfilecheck.cpp" line="+656"/>
         <source>These stored settings could not be read and are left at their defaults: %1 (in %2).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9316,7 +9409,17 @@ Change this directory only if you know what you are doing!</source>
 <context>
     <name>SettingsPackage</name>
     <message>
-        <location filename="../app/settingsfile/settingspackage.cpp" line="+228"/>
+        <location filename="../app/settingsfile/settingspackage.cpp" line="+224"/>
+        <source>%1 cannot be opened: it holds %2 and %3, two members whose names differ only in case; a settings file holds each member once.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>%1 cannot be opened: its members are not where a settings file keeps them (%2 is named with a Windows folder path; a settings file keeps %3 at its top).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>The values file cannot be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9332,7 +9435,7 @@ Change this directory only if you know what you are doing!</source>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Could not load menustruct.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9722,8 +9825,13 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>The time zone &quot;%1&quot; of the settings file is not in the zone table. It is kept as it is unless you choose another zone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+97"/>
+        <source>Time Zones window</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9778,7 +9886,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Some values of the relay&apos;s timer program are not understood. They are marked and kept as they are until you choose others:
 %1</source>
         <translation type="unfinished"></translation>
@@ -9789,8 +9897,13 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+46"/>
         <source>Row %1 has no valid value in &quot;%2&quot;. Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Set Timers window</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10013,7 +10126,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/pages/view.cpp" line="+87"/>
+        <location filename="../app/pages/view.cpp" line="+94"/>
         <source>The relay&apos;s measured values are read in live edit only: switch Live Edit on to see them here.</source>
         <translation type="unfinished"></translation>
     </message>

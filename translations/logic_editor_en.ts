@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>CanvasView</name>
+    <message>
+        <source>Double-click the canvas to add a gate, a signal or a note.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>gatecanvas::AnalogComparerDialog</name>
     <message>
         <source>Compare operator:</source>
@@ -17,6 +24,10 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The compare value must be a number from %1 to %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -119,6 +130,89 @@
         <source>Logic script: the text has sections but no &quot;%1&quot; section</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Logic details line %1: the note there holds more than %2 characters, the most a note may hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>compare value &quot;%1&quot; is not from %2 to %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>gatecanvas::LogicReview</name>
+    <message>
+        <source>in the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>on page %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>on page %1 (&quot;%2&quot;)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The delay gate at (%1, %2) %3 has a low delay time of %4 ms; a delay time is at most %5 ms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The delay gate at (%1, %2) %3 has a high delay time of %4 ms; a delay time is at most %5 ms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The counter gate at (%1, %2) %3 has the trigger %4; a trigger is at most %5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The analog comparator at (%1, %2) %3 has the operator code %4; the codes are 0 to 5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The analog comparator at (%1, %2) %3 compares with %4; a compare value is a number from %5 to %6.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The note at (%1, %2) %3 holds %4 characters; a note holds at most %5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wire %1 %2 joins more than %3 pins, the most a wire joins.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The logic has %1 pages, but this editor holds one page only. It was not loaded, so that saving it cannot lose a page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The logic has %1 pages, but this editor holds %2 pages only. It was not loaded, so that saving it cannot lose a page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The logic was not loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 element of a kind this editor does not know</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 elements of a kind this editor does not know</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 wire leading to no pin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 wires leading to no pin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left out of the logic, which this editor cannot show: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>gatecanvas::LogicScene</name>
@@ -134,6 +228,10 @@
         <source>Too many delay gates. Cannot add anymore.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Nothing was pasted.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>gatecanvas::MainWindow</name>
@@ -147,10 +245,6 @@
     </message>
     <message>
         <source>Cannot write %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cannot write %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -191,6 +285,21 @@
     </message>
     <message>
         <source>Logic script</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logic</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>gatecanvas::NoteGate</name>
+    <message>
+        <source>Note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A note holds at most %1 characters: the rest of what was typed or pasted was left out.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -362,9 +471,9 @@
     </message>
 </context>
 <context>
-    <name>CanvasView</name>
+    <name>gatecanvas41x::LogicView41x</name>
     <message>
-        <source>Double-click the canvas to add a gate, a signal or a note.</source>
+        <source>Logic</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -372,6 +481,10 @@
     <name>gatecanvas::LogicView</name>
     <message>
         <source>There is no logic page yet: click &quot;+&quot; above to add one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logic</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -74,6 +74,33 @@ bool parseDouble(const QString &text, double *value)
     return ok && std::isfinite(*value);
 }
 
+// A field's text that is a number in form (whole for an integral kind: "-12"; else decimal:
+// "1.5e3") but beyond the range of the kind T: the limit it is past in words ("more than
+// 2147483647"). An empty text for any other text, a number too close to 0 for the kind included.
+template<typename T> QString pastLimit(QString text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    text = text.trimmed();
+    if (!(std::is_integral_v<T> ? whole : decimal).match(text).hasMatch())
+        return QString();
+    // Past double's own range the value reads as infinite.
+    const double value = text.toDouble();
+    if (value > double(std::numeric_limits<T>::max())) {
+        if constexpr (std::is_integral_v<T>)
+            return CFGProperties::tr("more than %1").arg(std::numeric_limits<T>::max());
+        else
+            return CFGProperties::tr("more than %1").arg(double(std::numeric_limits<T>::max()), 0, 'g', 4);
+    }
+    if (value < double(std::numeric_limits<T>::lowest())) {
+        if constexpr (std::is_integral_v<T>)
+            return CFGProperties::tr("less than %1").arg(std::numeric_limits<T>::lowest());
+        else
+            return CFGProperties::tr("less than %1").arg(double(std::numeric_limits<T>::lowest()), 0, 'g', 4);
+    }
+    return QString();
+}
+
 // The range of a channel's codes only describes it: recorders also write it with decimals
 // ("-289.065002"). It is kept as whole codes that still hold the range, the lower end rounded
 // down and the upper end up, within the range of int.
@@ -430,6 +457,17 @@ bool CFGProperties::readConfgFile()
         return fail(path, lineNumber, tr("%1 fields where %2 are expected").arg(found).arg(needed));
     };
     auto notNumber = [&](int field, const QString &text) {
+        // A whole number past the range of int (a count's letter aside), or a decimal one past double's.
+        QString number = text.trimmed();
+        if (number.endsWith(QLatin1Char('A'), Qt::CaseInsensitive)
+            || number.endsWith(QLatin1Char('D'), Qt::CaseInsensitive))
+            number.chop(1);
+        QString limit = pastLimit<double>(number);
+        if (limit.isEmpty())
+            limit = pastLimit<int>(number);
+        if (!limit.isEmpty())
+            return fail(
+                path, lineNumber, tr("field %1 is past the limit: \"%2\" is %3").arg(field).arg(text.trimmed(), limit));
         return fail(path, lineNumber, tr("field %1 is not a number: \"%2\"").arg(field).arg(text.trimmed()));
     };
 
@@ -812,8 +850,14 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
             if (!fields.next(&fb, &fe))
                 return fail(file, lineNo, tr("%1 values where %2 are expected").arg(found).arg(2 + totalChannels));
             ++found;
-            if (!parseField(fb, fe, &v))
+            if (!parseField(fb, fe, &v)) {
+                const QString text = QString::fromLatin1(fb, int(fe - fb)).trimmed();
+                const QString limit = pastLimit<float>(text);
+                if (!limit.isEmpty())
+                    return fail(
+                        file, lineNo, tr("value %1 is past the limit: \"%2\" is %3").arg(found).arg(text, limit));
                 return fail(file, lineNo, tr("value %1 is not a number").arg(found));
+            }
             raw[j].append(v);
         }
         for (int d = 0; d < digitalCount; ++d) {
@@ -821,8 +865,14 @@ bool CFGProperties::readAsciiSamples(const QString &file, const char *data, qint
             if (!fields.next(&fb, &fe))
                 return fail(file, lineNo, tr("%1 values where %2 are expected").arg(found).arg(2 + totalChannels));
             ++found;
-            if (!parseField(fb, fe, &v))
+            if (!parseField(fb, fe, &v)) {
+                const QString text = QString::fromLatin1(fb, int(fe - fb)).trimmed();
+                const QString limit = pastLimit<int>(text);
+                if (!limit.isEmpty())
+                    return fail(
+                        file, lineNo, tr("value %1 is past the limit: \"%2\" is %3").arg(found).arg(text, limit));
                 return fail(file, lineNo, tr("value %1 is not a whole number").arg(found));
+            }
             digital[d].append(v);
         }
         if (!byRates)
@@ -1343,8 +1393,13 @@ bool CFGProperties::readTxtFile()
         for (int i = 0; i < analogCount; ++i) {
             const QByteArray field = f.at(i + 1).toLatin1();
             float v = 0;
-            if (!parseField(field.constData(), field.constData() + field.size(), &v))
+            if (!parseField(field.constData(), field.constData() + field.size(), &v)) {
+                const QString limit = pastLimit<float>(f.at(i + 1));
+                if (!limit.isEmpty())
+                    return fail(path, lineNo,
+                        tr("field %1 is past the limit: \"%2\" is %3").arg(i + 2).arg(f.at(i + 1).trimmed(), limit));
                 return fail(path, lineNo, tr("field %1 is not a number: \"%2\"").arg(i + 2).arg(f.at(i + 1).trimmed()));
+            }
             raw[i].append(v);
         }
         ++sampleCount;

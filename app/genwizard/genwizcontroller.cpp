@@ -36,28 +36,14 @@ GenWizController::GenWizController(WizardModel *model, GenWizView *view, GenWizC
     connect(model, &WizardModel::fileOpened, calculator, &GenWizCalculator::calculate);
     connect(model, &WizardModel::fileSaved, view, &GenWizView::fileSaved);
     connect(model, &WizardModel::error, view, &GenWizView::showError);
-    // Parameters the file does not set keep their values: named like the corrections below.
-    WizardFileWarnings::connectTo(model, view, QStringLiteral("genWiz"), false);
+    // Values of a file that had to be put on their step or inside their limits are named, not taken
+    // silently; parameters the file does not set keep their values and are named too.
+    WizardFileWarnings::connectTo(model, view, QStringLiteral("genWiz"));
     connect(view, &GenWizView::writeToRelayRequest, model, &WizardModel::writeGenToRelay);
     // The warning line and the refusal to write follow every run's problems.
     connect(calculator, &GenWizCalculator::problemsChanged, view, [view, calculator](const QStringList &problems) {
         view->setCalculationProblems(problems, calculator->writeBlocked());
     });
-    // Values of a file that had to be put on their step or inside their limits are named, not taken silently.
-    connect(model, &WizardModel::valuesCorrected, view, [view](const QVector<WizardModel::Correction> &corrections) {
-        QStringList lines;
-        for (const WizardModel::Correction &c : corrections)
-            lines << tr("%1: %2 in the file, %3 taken").arg(c.name, c.fileText, c.storedText);
-        auto *box = new QMessageBox(QMessageBox::Warning, tr("Warning"),
-            tr("Some values of the file were outside their limits or off their step and were corrected:\n%1")
-                .arg(lines.join(QLatin1Char('\n'))),
-            QMessageBox::Ok, view);
-        box->setObjectName(QStringLiteral("genWizCorrections"));
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    });
-
     calculator->calculate();
 }
 

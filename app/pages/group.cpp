@@ -106,6 +106,9 @@ Group::Group(QWidget *parent)
     plain.setItalic(false);
     m_content->setFont(plain);
     m_contentLayout = new QVBoxLayout(m_content);
+    // The content takes its rows' height at once, instead of squeezing a slice's new rows into the
+    // old height first and laying them out again when the group has grown.
+    m_contentLayout->setSizeConstraint(QLayout::SetMinimumSize);
     ui->verticalLayout_2->addWidget(m_content);
     ui->verticalLayout_2->addSpacerItem(new QSpacerItem(100, 100, QSizePolicy::Expanding, QSizePolicy::Expanding));
 }
@@ -382,13 +385,16 @@ void Group::buildList(int count)
         ? m_host->databaseClient()->valuesOf(m_handles.mid(first, end - first))
         : QList<QString>();
     m_nextItem = end;
+    // The rows come first in the content, before the selectors, graphs and child groups.
+    if (m_rows.isEmpty())
+        m_rowBlocks.setLayout(m_contentLayout, 0);
     for (int i = first; i < end; ++i) {
         // A parameter the relay does not have gets no row; the others keep their own handles.
         const db_param_desc_t *desc = descriptorOf(m_handles.at(i));
         if (!desc)
             continue;
         auto *row = new LabelItem(this);
-        m_contentLayout->insertWidget(m_rows.size(), row);
+        m_rowBlocks.add(row);
         m_rows << row;
         m_rowHandles << m_handles.at(i);
         m_rowNames << m_record->itemNames.value(i);
@@ -570,6 +576,7 @@ void Group::refreshRows(int from)
         for (int k = from; k < m_rows.size() && k - from < values.size(); ++k)
             m_rows.at(k)->setValue(values.at(k - from));
     }
+    m_rowBlocks.fit();
 }
 
 void Group::on_toggleButton_clicked()

@@ -2,6 +2,7 @@
 #define GROUP_H
 
 #include "printcontent.h"
+#include "rowblocks.h"
 
 #include "paramdb/paramtypes.h"
 
@@ -28,7 +29,8 @@ class Group;
 // parameter (a list, or a grid of six columns for groups whose name starts with "REQ"), signal
 // selectors, graph sections and child groups. Rows are built on the first show: a long list as
 // many rows as the shows of one event-loop pass may build, the rest in slices in the idle time
-// that follows (whatever reads the rows finishes the build first). On every refresh
+// that follows (whatever reads the rows finishes the build first); past the first rows they stand
+// in blocks (RowBlocks), so that the slices keep their length however long the list. On every refresh
 // of the page the group applies its visibility rules (the rows' conditions, the page's condition on
 // the whole group and the index conditions that tie spans of rows to an index parameter) and shows
 // the cached values.
@@ -150,6 +152,7 @@ private:
     int m_nextItem = 0;
     QStringList m_defaultValues;
     QList<LabelItem *> m_rows;
+    RowBlocks m_rowBlocks;
     QList<db_param_handle_t> m_rowHandles;
     QStringList m_rowNames;
     QList<LabelItem *> m_headings;

@@ -112,9 +112,12 @@ LabelItem::~LabelItem()
 void LabelItem::setMainWindow(PageHost *host)
 {
     m_host = host;
-    if (m_host && m_host->pageEvents())
-        connect(
-            m_host->pageEvents(), &PageEvents::settingsChanged, this, &LabelItem::settingsSlot, Qt::UniqueConnection);
+    PageEvents *events = m_host ? m_host->pageEvents() : nullptr;
+    if (events && events != m_settingsEvents.data()) {
+        disconnect(m_settingsConnection);
+        m_settingsEvents = events;
+        m_settingsConnection = connect(events, &PageEvents::settingsChanged, this, &LabelItem::settingsSlot);
+    }
     if (DatabaseClient *cache = m_host ? m_host->databaseClient() : nullptr) {
         connect(cache, &DatabaseClient::sendingChanged, this, [this](const QList<db_param_handle_t> &handles) {
             if (m_desc && handles.contains(m_desc->handle))

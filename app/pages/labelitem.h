@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -204,6 +205,9 @@ private:
     QTimer m_pauseTimer;
     QTimer *m_comboWriteTimer = nullptr;
     QMetaObject::Connection m_savedConnection;
+    // The announcements the row follows, connected once (a unique connection would search all rows' connections).
+    QPointer<QObject> m_settingsEvents;
+    QMetaObject::Connection m_settingsConnection;
 };
 
 #endif // LABELITEM_H

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -54,10 +55,16 @@ void View::setupView(std::shared_ptr<ItemStruct> record)
     m_scrollWidget->setObjectName(QStringLiteral("scrollWidget"));
     m_scrollWidget->setAccessibleName(QStringLiteral("scrollWidget"));
     auto *layout = new QVBoxLayout(m_scrollWidget);
+    // The page takes its rows' height at once, as a group's content does.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setWidget(m_scrollWidget);
     ui->verticalLayout_2->addWidget(m_scrollArea);
-    addRows();
+    // The page's own rows come before its groups.
+    m_rowBlocks.setLayout(layout, 0);
+    addRows(Group::rowsPerSlice());
+    if (hasRowsLeft())
+        QTimer::singleShot(0, this, &View::buildNextSlice);
     for (const std::shared_ptr<GroupStruct> &group : qAsConst(record->pageGroups)) {
         if (Group *g = Group::setUp(m_host, m_scrollWidget, layout, group, accessibleName()))
             m_groups << g;
@@ -135,20 +142,22 @@ void View::addTable(const QVector<int> &bases)
         tree->addTopLevelItem(new QTreeWidgetItem);
 }
 
-void View::addRows()
+void View::addRows(int count)
 {
-    if (!m_host)
+    if (!m_host) {
+        m_nextItem = m_record->itemNames.size();
         return;
+    }
     ParamDatabase &db = m_host->paramDatabase();
-    const QList<db_param_handle_t> handles = [this] {
-        QList<db_param_handle_t> list;
-        for (int h : m_record->itemHandles)
-            list << db_param_handle_t(h);
-        return list;
-    }();
+    const int first = m_nextItem;
+    const int end = qMin(m_record->itemNames.size(), first + qMax(count, 1));
+    m_nextItem = end;
+    QList<db_param_handle_t> handles;
+    for (int i = first; i < end; ++i)
+        handles << db_param_handle_t(m_record->itemHandles.value(i));
     const QList<QString> values
         = m_host->databaseClient() ? m_host->databaseClient()->valuesOf(handles) : QList<QString>();
-    for (int i = 0; i < m_record->itemNames.size(); ++i) {
+    for (int i = first; i < end; ++i) {
         const QString &name = m_record->itemNames.at(i);
         const db_param_desc_t *desc = nullptr;
         if (db.descriptorByName(name.toLatin1().constData(), desc) != 0 || !desc) {
@@ -158,13 +167,59 @@ void View::addRows()
         auto *row = new LabelItem(this);
         m_rows << row;
         m_rowHandles << desc->handle;
-        m_scrollWidget->layout()->addWidget(row);
+        m_rowBlocks.add(row);
         row->setMainWindow(m_host);
         row->setDescriptor(desc);
         // Every row shows its own parameter's value; one without a value shows nothing.
-        row->buildEditor(desc, values.value(i), true);
+        row->buildEditor(desc, values.value(i - first), true);
         row->setReadOnlyUnlessWritable();
     }
+}
+
+void View::buildNextSlice()
+{
+    if (!hasRowsLeft())
+        return;
+    QLayout *layout = m_scrollWidget->layout();
+    // The page lays out the slice once, not once per row.
+    const bool enabled = layout->isEnabled();
+    layout->setEnabled(false);
+    const int from = m_rows.size();
+    addRows(Group::rowsPerSlice());
+    if (m_refreshed)
+        refreshRows(from);
+    layout->setEnabled(enabled);
+    layout->invalidate();
+    layout->activate();
+    if (hasRowsLeft())
+        QTimer::singleShot(0, this, &View::buildNextSlice);
+}
+
+bool View::hasRowsLeft() const
+{
+    return m_record && m_nextItem < m_record->itemNames.size();
+}
+
+void View::finishRows()
+{
+    if (!hasRowsLeft())
+        return;
+    const int from = m_rows.size();
+    addRows(m_record->itemNames.size());
+    if (m_refreshed)
+        refreshRows(from);
+}
+
+QList<LabelItem *> View::rows() const
+{
+    const_cast<View *>(this)->finishRows();
+    return m_rows;
+}
+
+QList<db_param_handle_t> View::rowHandles() const
+{
+    const_cast<View *>(this)->finishRows();
+    return m_rowHandles;
 }
 
 bool View::rowVisible(db_param_handle_t handle) const
@@ -192,18 +247,26 @@ void View::refresh()
         return;
     if (m_liveEditHint)
         m_liveEditHint->setVisible(m_host->isOnline() && !m_host->isLiveEdit());
-    if (DatabaseClient *cache = m_host->databaseClient()) {
-        const QList<QString> values = cache->valuesOf(m_rowHandles);
-        for (int k = 0; k < m_rows.size(); ++k) {
-            m_rows.at(k)->setValue(values.value(k));
-            // A row that hid itself (the upper half of a short event mask) stays hidden.
-            m_rows.at(k)->setVisible(!m_rows.at(k)->selfHidden() && rowVisible(m_rowHandles.at(k)));
-        }
-    }
+    m_refreshed = true;
+    refreshRows(0);
     if (!m_record->eventLists.isEmpty())
         refreshEventLists();
     else if (!m_record->debugTables.isEmpty())
         refreshTable();
+}
+
+void View::refreshRows(int from)
+{
+    DatabaseClient *cache = m_host ? m_host->databaseClient() : nullptr;
+    if (!cache || from >= m_rows.size())
+        return;
+    const QList<QString> values = cache->valuesOf(m_rowHandles.mid(from));
+    for (int k = from; k < m_rows.size(); ++k) {
+        m_rows.at(k)->setValue(values.value(k - from));
+        // A row that hid itself (the upper half of a short event mask) stays hidden.
+        m_rows.at(k)->setVisible(!m_rows.at(k)->selfHidden() && rowVisible(m_rowHandles.at(k)));
+    }
+    m_rowBlocks.fit();
 }
 
 void View::refreshEventLists()

@@ -2,6 +2,7 @@
 #define VIEW_H
 
 #include "printcontent.h"
+#include "rowblocks.h"
 
 #include "paramdb/paramtypes.h"
 
@@ -23,7 +24,9 @@ class View;
 
 // One settings or measurement page of the settings menu: the event lists of the event blocks it
 // names, its debug tables (256 consecutive parameters per column), then a scroll area with its own
-// parameter rows and its groups. The main window refreshes it while it is the page on screen.
+// parameter rows and its groups. The main window refreshes it while it is the page on screen. Of a
+// long list of its own rows the page builds as many as a group builds in one pass, the rest in slices
+// in the idle time that follows (whatever reads the rows finishes the build first).
 class View : public QWidget
 {
     Q_OBJECT
@@ -41,9 +44,13 @@ public:
     PrintContent printContent();
 
     std::shared_ptr<ItemStruct> itemStruct() const { return m_record; }
-    QList<LabelItem *> rows() const { return m_rows; }
+    QList<LabelItem *> rows() const;
     // The handle each row shows, in step with rows().
-    QList<db_param_handle_t> rowHandles() const { return m_rowHandles; }
+    QList<db_param_handle_t> rowHandles() const;
+    // Rows still to build in the idle time.
+    bool hasRowsLeft() const;
+    // Builds the rows left at once.
+    void finishRows();
     QList<QTreeWidget *> trees() const { return m_trees; }
     QList<QTreeWidget *> eventLists() const { return m_trees.mid(0, m_eventListCount); }
     QList<QTreeWidget *> debugTables() const { return m_trees.mid(m_eventListCount); }
@@ -61,7 +68,11 @@ public:
 private:
     void addEventList(int block);
     void addTable(const QVector<int> &bases);
-    void addRows();
+    // The page's own rows from m_nextItem, up to `count` rows.
+    void addRows(int count);
+    void buildNextSlice();
+    // Values and visibility of the rows from `from` on.
+    void refreshRows(int from);
     void refreshEventLists();
     void refreshTable();
 
@@ -70,6 +81,9 @@ private:
     std::shared_ptr<ItemStruct> m_record;
     QList<LabelItem *> m_rows;
     QList<db_param_handle_t> m_rowHandles;
+    RowBlocks m_rowBlocks;
+    int m_nextItem = 0;
+    bool m_refreshed = false;
     QList<QTreeWidget *> m_trees;
     QList<QVector<int>> m_tableBases;
     int m_eventListCount = 0;

@@ -144,8 +144,21 @@ int GuiDescription::loadGuiParams(const QString &directory)
     QString parseError;
     int errorLine = 0;
     int errorColumn = 0;
-    // Measured before the DOM reader builds it: that reader recurses once per level of nesting.
-    if (!XmlDepthLimit::parse(&parsed, content, false, &parseError, &errorLine, &errorColumn)) {
+    // Measured before the DOM reader builds it: that reader recurses once per level of nesting, and
+    // keeps every node.
+    const bool deepEnough = XmlDepthLimit::check(content, XmlDepthLimit::fromSettings(), &parseError, &errorLine,
+        &errorColumn);
+    if (deepEnough) {
+        const QString tooLarge = (fixedLimits ? *fixedLimits : MenuLimits::fromSettings())
+                                     .check(content, QStringLiteral("menustruct.xml"));
+        if (!tooLarge.isEmpty()) {
+            errorText = tooLarge;
+            qCDebug(lcParamDb) << "Unable to read GUI description" << errorText;
+            menuFile.close();
+            return MenuFileTooLarge;
+        }
+    }
+    if (!deepEnough || !parsed.setContent(content, false, &parseError, &errorLine, &errorColumn)) {
         errorText = tr("%1: line %2, column %3: %4")
                         .arg(menuFile.fileName())
                         .arg(errorLine)

@@ -1,6 +1,7 @@
 #ifndef GUIDESCRIPTION_H
 #define GUIDESCRIPTION_H
 
+#include "menulimits.h"
 #include "mimicdescription.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class ParamDatabase;
 struct BlockInputStruct;
@@ -57,6 +59,7 @@ public:
         ParametersFailed = -3,
         EventsFailed = -4,
         MenuFileMalformed = -5,
+        MenuFileTooLarge = -6, // it holds more than the limits allow (MenuLimits)
     };
 
     static constexpr int RegisterCount = 12;
@@ -70,11 +73,13 @@ public:
     // Set it before the first load.
     void setDatabase(ParamDatabase *database) { db = database; }
     ParamDatabase *database() const { return db; }
+    // The counts a description may hold; without a call, those of the settings at each load.
+    void setLimits(const MenuLimits &limits) { fixedLimits = limits; }
 
     // Reads menustruct.xml, visibility.txt, parameters.txt and events.txt of `directory`. The
     // language file must already be loaded into the database. Returns a LoadResult; for
-    // ParametersFailed and MenuFileMalformed errorString() tells why. A failed load leaves the
-    // previous description readable.
+    // ParametersFailed, MenuFileMalformed and MenuFileTooLarge errorString() tells why. A failed load
+    // leaves the previous description readable.
     int loadGuiParams(const QString &directory);
     QString errorString() const;
     void clear();
@@ -121,6 +126,7 @@ private:
     QDomDocument logicDocument;
     QDomDocument carouselDocument;
     QString errorText;
+    std::optional<MenuLimits> fixedLimits;
 
     // Entry lists of the LOGIC_EDITOR document by element name. Pages name the same few lists in
     // many selection elements, and each lookup would otherwise walk the whole document.

@@ -45,8 +45,11 @@ public:
     // The diagram as a .kxl stream.
     virtual void writeLogic(QDataStream &out) = 0;
     // Reads one .kxl stream and shows it only when it was read cleanly (the stream's status stays
-    // Ok). False otherwise; the diagram stays as it was then.
-    virtual bool readLogic(QDataStream &in) = 0;
+    // Ok) and the editor takes it. False otherwise; the diagram stays as it was then. A stream read
+    // cleanly that the editor refuses (more pages than it holds, a setting its dialogs would refuse)
+    // gives the editor's reason in *refusal; a damaged one leaves *refusal empty. What the editor
+    // left out of a logic it showed (elements of unknown kinds, wires to no pin) is in *leftOut.
+    virtual bool readLogic(QDataStream &in, QString *refusal, QString *leftOut) = 0;
     // The newest .kxl stream version the editor reads.
     virtual qint32 logicStreamVersion() const = 0;
 };

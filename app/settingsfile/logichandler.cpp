@@ -243,7 +243,14 @@ bool LogicHandler::loadLogicStream(const QString &path)
         return false;
     }
     QDataStream in(bytes);
-    if (!editor->readLogic(in) || in.status() != QDataStream::Ok) {
+    QString refusal;
+    QString leftOut;
+    const bool read = editor->readLogic(in, &refusal, &leftOut);
+    if (!read && !refusal.isEmpty()) {
+        emit errorOccurred(path + QStringLiteral(": ") + refusal);
+        return false;
+    }
+    if (!read || in.status() != QDataStream::Ok) {
         const qint32 version = streamVersionOf(bytes);
         if (version > editor->logicStreamVersion())
             emit errorOccurred(tr("%1 was written by a newer version of the logic editor (%2) and cannot be read. "
@@ -254,6 +261,8 @@ bool LogicHandler::loadLogicStream(const QString &path)
             emit errorOccurred(tr("%1 is damaged and cannot be read. The logic was not loaded.").arg(path));
         return false;
     }
+    if (!leftOut.isEmpty())
+        emit warningOccurred(path + QStringLiteral(": ") + leftOut);
     emit actionCompleted(tr("Logic loaded."));
     return true;
 }

@@ -60,6 +60,8 @@ signals:
     void writeValues(const QStringList &names, const QStringList &values);
     // A file that could not be read or written, or a diagram file that was refused.
     void errorOccurred(const QString &message);
+    // A diagram file that was loaded with parts the editor could not show left out, saying which.
+    void warningOccurred(const QString &message);
     // The editor shows the package's logic, or the package holds the editor's: what the editor
     // shows counts as saved.
     void loadedFromPackage();

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <type_traits>
+#include <utility>
 
 // What both logic editor widgets answer alike, behind the logic handler's editor interface. The two
 // libraries have classes of the same names and members in namespaces of their own; `View` is one
@@ -24,14 +25,15 @@ public:
     QObject *editorObject() override { return this; }
     QString logicScript(bool *ok) override { return m_view->logicScript(ok); }
     void writeLogic(QDataStream &out) override { out << m_view->logicData(); }
-    bool readLogic(QDataStream &in) override
+    bool readLogic(QDataStream &in, QString *refusal, QString *leftOut) override
     {
+        refusal->clear();
+        leftOut->clear();
         Logic logic;
         in >> logic;
         if (in.status() != QDataStream::Ok)
             return false;
-        m_view->loadLogic(logic);
-        return true;
+        return m_view->loadLogic(std::move(logic), refusal, leftOut);
     }
     qint32 logicStreamVersion() const override { return Logic::current_version; }
 

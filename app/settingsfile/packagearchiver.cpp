@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 
 #ifndef Q_OS_WIN
 #include <dirent.h>
@@ -183,6 +184,8 @@ void PackageArchiver::reset()
     m_exitCode = -1;
     m_error.clear();
     m_cause.clear();
+    m_damage.clear();
+    m_damagedMember.clear();
     dropPrivate();
 }
 
@@ -324,9 +327,48 @@ QString PackageArchiver::systemCause(const QString &output)
     return cause;
 }
 
+std::pair<QString, QString> PackageArchiver::damageIn(const QString &output)
+{
+    // 7-Zip's reports of an archive it cannot read whole: "ERROR: Data Error : values.txt" for a
+    // member (its size, check sum or stream wrong), a line of its own below "ERRORS:" for the archive.
+    static const QStringList kinds {QStringLiteral("Data Error"), QStringLiteral("CRC Failed"),
+        QStringLiteral("Headers Error"), QStringLiteral("Unsupported Method"),
+        QStringLiteral("Unexpected end of archive"), QStringLiteral("Unexpected end of data"),
+        QStringLiteral("There are data after the end of archive"),
+        QStringLiteral("There are some data after the end of the payload data")};
+    std::pair<QString, QString> found;
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        QString text = line.trimmed();
+        if (text.startsWith(QLatin1String("ERROR: ")))
+            text = text.mid(7);
+        for (const QString &kind : kinds) {
+            if (!text.startsWith(kind))
+                continue;
+            const int named = text.indexOf(QLatin1String(" : "));
+            found = named < 0 ? std::make_pair(text, QString()) : std::make_pair(text.left(named), text.mid(named + 3));
+            break;
+        }
+    }
+    return found;
+}
+
 QString PackageArchiver::exitText(int exitCode)
 {
     m_cause = systemCause(output());
+    if (m_cause.isEmpty()) {
+        std::tie(m_damage, m_damagedMember) = damageIn(output());
+        // A name made to fill the box is shortened.
+        if (m_damagedMember.size() > 120)
+            m_damagedMember = m_damagedMember.left(117) + QLatin1String("...");
+        if (!m_damagedMember.isEmpty()) {
+            return tr("The archive is damaged at its member %1 (7-Zip: %2, exit code %3).")
+                .arg(m_damagedMember, m_damage)
+                .arg(exitCode);
+        }
+        if (!m_damage.isEmpty())
+            return tr("The archive is damaged (7-Zip: %1, exit code %2).").arg(m_damage).arg(exitCode);
+    }
     // An unpack that met a full disk without saying so: the target's room tells.
     if (m_cause.isEmpty() && m_stage == Extracting) {
         const QStorageInfo storage(QFileInfo(m_target).absolutePath());
@@ -650,15 +692,24 @@ bool PackageArchiver::moveFile(const QString &from, const QString &folder, const
     for (const QString &path : old) {
         const QString aside = m_private->path() + QLatin1Char('/') + ReplacedFolder + QLatin1Char('/')
             + QString::number(moves->replaced.size());
-        if (!QFile::rename(path, aside)) {
-            *error = tr("%1 cannot be replaced.").arg(QDir::toNativeSeparators(path));
+        QFile replaced(path);
+        if (!replaced.rename(aside)) {
+            *error = tr("%1 cannot be replaced: %2").arg(QDir::toNativeSeparators(path), replaced.errorString());
             return false;
         }
         moves->replaced.append({path, aside});
     }
     const QString to = targetFolder + QLatin1Char('/') + name;
-    if (QFileInfo(to).isSymLink() || QFileInfo::exists(to)) {
-        *error = tr("%1 cannot be replaced.").arg(QDir::toNativeSeparators(to));
+    const QFileInfo existing(to);
+    if (existing.isSymLink() || existing.exists()) {
+        // Only files are replaced: a folder of that name (the work folder's "projects") or a link stays.
+        const QString member = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+        QString why = tr("it is in the way of the archive's member %1").arg(member);
+        if (existing.isSymLink())
+            why = tr("it is a link, and the archive's member %1 is a file").arg(member);
+        else if (existing.isDir())
+            why = tr("it is a folder, and the archive's member %1 is a file").arg(member);
+        *error = tr("%1 cannot be replaced: %2.").arg(QDir::toNativeSeparators(to), why);
         return false;
     }
     // Onto another file system QFile::rename() copies, and misses a full disk: the file counts only

@@ -99,10 +99,19 @@ public:
     QString cause() const { return m_cause; }
     // The system's reason that 7-Zip's output names last, in the user's language; empty when none.
     static QString systemCause(const QString &output);
+    // After a failed job: 7-Zip's words for what it found damaged in the archive ("Data Error", "CRC
+    // Failed", "Unexpected end of archive"), empty when it found nothing so; and the member it named,
+    // empty when it named none.
+    QString damage() const { return m_damage; }
+    QString damagedMember() const { return m_damagedMember; }
+    // The damage that 7-Zip's output names last and the member it names: (words, member).
+    static std::pair<QString, QString> damageIn(const QString &output);
     // What 7-Zip printed last (its latest, at most 64 KB), read as UTF-8 up to a zero byte.
     QString output() const;
     // After an unpack: the files it put into the target, relative to it.
     QStringList files() const { return m_files; }
+    // After an unpack: the archive's members as 7-Zip listed them, case twins and all.
+    const ArchiveListing &listing() const { return m_listing; }
 
 signals:
     void outputRead();
@@ -185,6 +194,8 @@ private:
     int m_exitCode = -1;
     QString m_error;
     QString m_cause;
+    QString m_damage;
+    QString m_damagedMember;
 };
 
 #endif // PACKAGEARCHIVER_H

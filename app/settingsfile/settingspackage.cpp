@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <blake3.h>
@@ -206,6 +207,46 @@ bool SettingsPackage::unzip(const QString &zipFile, const QString &destination)
 
 // --- Loading --------------------------------------------------------------------------------
 
+QString SettingsPackage::memberProblem() const
+{
+    const QString file = QFileInfo(m_currentFilePath).fileName();
+    // The names as the flat unpack gives them, by the key under which spellings of one name are one.
+    QHash<QString, QString> spelled;
+    QStringList names;
+    for (const ArchiveListing::Entry &entry : m_archiver.listing().entries()) {
+        if (entry.folder)
+            continue;
+        const QString name = ArchiveListing::fileName(entry.path);
+        const QString key = name.toCaseFolded();
+        const auto known = spelled.constFind(key);
+        if (known == spelled.constEnd()) {
+            spelled.insert(key, name);
+            names << name;
+        } else if (known.value() != name) {
+            return tr("%1 cannot be opened: it holds %2 and %3, two members whose names differ only in case; a "
+                      "settings file holds each member once.")
+                .arg(file, known.value(), name);
+        }
+    }
+    // The members the load reads, of which a Windows path leaves only a file named "folder\member".
+    static const QStringList needed {QStringLiteral("English.lan"), QStringLiteral("language.lan"),
+        QStringLiteral("menustruct.xml"), QStringLiteral("parameters.txt"), QStringLiteral("visibility.txt"),
+        QStringLiteral("events.txt"), QStringLiteral("values.txt")};
+    for (const QString &member : needed) {
+        if (spelled.contains(member.toCaseFolded()))
+            continue;
+        for (const QString &name : qAsConst(names)) {
+            const int cut = name.lastIndexOf(QLatin1Char('\\'));
+            if (cut >= 0 && name.mid(cut + 1).compare(member, Qt::CaseInsensitive) == 0) {
+                return tr("%1 cannot be opened: its members are not where a settings file keeps them (%2 is named "
+                          "with a Windows folder path; a settings file keeps %3 at its top).")
+                    .arg(file, name, member);
+            }
+        }
+    }
+    return QString();
+}
+
 bool SettingsPackage::loadLanguageTexts()
 {
     return m_db.loadTranslations(memberPath(QStringLiteral("language.lan")), MemberLimits::memberLimit()) == 0;
@@ -240,7 +281,8 @@ QString SettingsPackage::loadDescription()
         why = tr("Could not load menustruct.");
         break;
     case GuiDescription::MenuFileMalformed:
-        // The reader says where the file is broken.
+    case GuiDescription::MenuFileTooLarge:
+        // The reader says where the file is broken, or what it holds too much of.
         why = tr("Could not load menustruct.") + QLatin1Char(' ') + m_description.errorString();
         break;
     case GuiDescription::VisibilityFailed:

@@ -95,6 +95,10 @@ public:
     void readZip();
 
     // --- Loading, in the order of the steps ---
+    // Why the members just unpacked cannot be loaded as a settings file, or an empty text: two
+    // members whose names differ only in case (only one of them could be kept), or a member the load
+    // needs stored under a Windows path ("pkg\values.txt"), which unpacks as a file of that name.
+    QString memberProblem() const;
     // "language.lan" and "English.lan" into the parameter database; true when read.
     bool loadLanguageTexts();
     bool loadEnglishTexts();

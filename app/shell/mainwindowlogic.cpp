@@ -46,6 +46,8 @@ void MainWindow::connectLogicTools()
     connect(handler, &LogicHandler::writeValues, this, &MainWindow::writeValues);
     connect(handler, &LogicHandler::errorOccurred, this,
         [this](const QString &message) { showErrorMessage(message, MessageKind::Critical); });
+    connect(handler, &LogicHandler::warningOccurred, this,
+        [this](const QString &message) { showErrorMessage(message, MessageKind::Warning); });
     // The editor's logic saved into the package is offered when changed settings are written.
     connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::logicModified);
     connect(handler, &LogicHandler::savedToPackage, this, &MainWindow::markLogicSaved);

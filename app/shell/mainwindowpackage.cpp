@@ -292,6 +292,13 @@ void MainWindow::Steps<area::Package>::endZip(MainWindow &mw, int state)
         if (!cause.isEmpty()) {
             text = tr("%1 could not be unpacked into %2: %3.")
                        .arg(name, QDir::toNativeSeparators(QFileInfo(workDirectory()).absolutePath()), cause);
+        } else if (const PackageArchiver *archiver = mw.m_settingsPackage->archiver(); !archiver->damage().isEmpty()) {
+            // 7-Zip found the archive damaged (a member that unpacks to other data than the archive states).
+            text = archiver->damagedMember().isEmpty()
+                ? tr("%1 is damaged (7-Zip: %2, exit code %3).").arg(name, archiver->damage()).arg(archiver->exitCode())
+                : tr("%1 is damaged at its member %2 (7-Zip: %3, exit code %4).")
+                      .arg(name, archiver->damagedMember(), archiver->damage())
+                      .arg(archiver->exitCode());
         } else if (mw.m_settingsPackage->zipFailureKind() == PackageArchiver::ArchiverFailed)
             text = tr("%1 is not a complete settings file: %2").arg(name, mw.m_settingsPackage->zipFailure());
         else
@@ -339,6 +346,12 @@ bool MainWindow::Steps<area::Package>::loadPackageTexts(MainWindow &mw)
 void MainWindow::Steps<area::Package>::loadPackage(MainWindow &mw)
 {
     const LoadingScope loading(mw.m_settingsPackage);
+    // Members doubled in case or stored under Windows paths: said so, not as the first one missing.
+    const QString misplaced = mw.m_settingsPackage->memberProblem();
+    if (!misplaced.isEmpty()) {
+        showPackageError(mw, misplaced);
+        return;
+    }
     if (!loadPackageTexts(mw))
         return;
     const QString error = mw.m_settingsPackage->loadDescription();

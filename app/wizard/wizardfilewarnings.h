@@ -17,15 +17,14 @@ class WizardFileWarnings
     Q_DECLARE_TR_FUNCTIONS(WizardFileWarnings)
 
 public:
-    // The most names a box lists; the rest are counted.
+    // The most names or values a box lists; the rest are counted.
     static constexpr int MaxListedNames = 20;
 
     static QString correctionsText(const QVector<WizardModel::Correction> &corrections);
     static QString missingText(const QStringList &names);
 
     // Shows the model's warnings over `window`, in boxes named `<prefix>Corrections` and `<prefix>Missing`.
-    // The corrections box only when `corrections` is true (a window that shows them its own way).
-    static void connectTo(WizardModel *model, QWidget *window, const QString &prefix, bool corrections = true);
+    static void connectTo(WizardModel *model, QWidget *window, const QString &prefix);
 };
 
 #endif // WIZARDFILEWARNINGS_H

@@ -1,6 +1,10 @@
 #include "view/logicview.h"
 
+#include "data/streamlimits.h"
+#include "items/wirestate.h"
+#include "registry/numberpool.h"
 #include "registry/signalregistry.h"
+#include "scene/logicreview.h"
 #include "scene/logicscene.h"
 #include "scene/messagereporter.h"
 #include "view/editortoolbar.h"
@@ -10,9 +14,12 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace gatecanvas {
 
@@ -27,7 +34,17 @@ LogicView::LogicView(QWidget *parent)
     tools->connectTo(this);
 
     tabBar = new TabBar;
-    layout->addWidget(tabBar);
+    stripArea = new QScrollArea;
+    stripArea->setFrameShape(QFrame::NoFrame);
+    stripArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stripArea->setWidgetResizable(true);
+    stripArea->setWidget(tabBar);
+    const auto fitStrip = [this](int height) {
+        stripArea->setFixedHeight(qMin(height, stripRows * tabBar->rowHeightPixels() + 4));
+    };
+    fitStrip(tabBar->minimumHeight());
+    connect(tabBar, &TabBar::heightNeeded, this, fitStrip);
+    layout->addWidget(stripArea);
     pages = new QStackedLayout;
     layout->addLayout(pages);
     noPageHint = new QLabel;
@@ -53,18 +70,120 @@ void LogicView::changeEvent(QEvent *event)
 
 void LogicView::addTab()
 {
-    auto *view = new CanvasView;
-    view->setDragMode(QGraphicsView::RubberBandDrag);
+    Page page;
+    if (!incoming.isEmpty()) {
+        page.records = incoming.takeFirst();
+        page.loaded = true;
+    }
+    tabPages.append(page);
+    updateNoPageHint();
+}
+
+LogicScene *LogicView::newScene()
+{
     auto *scene = new LogicScene(this);
     connect(this, &LogicView::clearSignalScriptIds, scene, &LogicScene::clearScriptIds);
     scene->setSceneRect(0, 0, 8000, 8000);
+    return scene;
+}
+
+LogicScene *LogicView::ensureScene(int index)
+{
+    Page &page = tabPages[index];
+    if (!page.scene) {
+        page.scene = newScene();
+        fill(page);
+    }
+    return page.scene;
+}
+
+// The scene holds a loaded page from now on.
+void LogicView::fill(Page &page)
+{
+    if (!page.loaded)
+        return;
+    page.scene->loadGateData(std::move(page.records));
+    page.records.clear();
+}
+
+// A loaded page's canvas shows its elements, as the last page's did when all were made at once; a new
+// page's shows the middle of its scene. The canvas is given its scene before the elements are made, as
+// the one-page editor's is: elements made in a scene no canvas shows yet each keep a rectangle more
+// once one does.
+CanvasView *LogicView::ensureView(int index)
+{
+    Page &page = tabPages[index];
+    if (page.view)
+        return page.view;
+    const bool fresh = !page.scene;
+    if (fresh)
+        page.scene = newScene();
+    LogicScene *scene = page.scene;
+    auto *view = new CanvasView;
+    view->setDragMode(QGraphicsView::RubberBandDrag);
     view->setScene(scene);
     pages->addWidget(view);
+    if (fresh)
+        fill(page);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    scenes.append(scene);
-    view->ensureVisible(QRectF(scene->sceneRect().center(), QSizeF(0, 0)), 50, 50);
-    updateNoPageHint();
+    page.view = view;
+    if (!page.loaded) {
+        view->ensureVisible(QRectF(scene->sceneRect().center(), QSizeF(0, 0)), 50, 50);
+        return view;
+    }
+    QGraphicsItem *bottom = scene->bottommostItem();
+    if (!bottom) {
+        view->ensureVisible(QRectF(0, 0, 100, 100), 50, 50);
+    } else {
+        view->ensureVisible(bottom, 50, 50);
+        view->ensureVisible(scene->topmostItem(), 50, 50);
+    }
+    return view;
+}
+
+// A scene made for the while gives back wire numbers as it goes; the page still holds them.
+template<typename Work> void LogicView::withScene(int index, Work work)
+{
+    Page &page = tabPages[index];
+    if (page.scene) {
+        work(page.scene);
+        return;
+    }
+    {
+        LogicScene scene;
+        scene.setSceneRect(0, 0, 8000, 8000);
+        if (page.loaded)
+            scene.loadGateData(page.records);
+        work(&scene);
+    }
+    holdWireNumbers(page.records);
+}
+
+// A wire drawn on a page that is made takes no number that a page not yet made holds: the script
+// names wires by their numbers across the pages.
+void LogicView::holdWireNumbers(const QVector<LogicGateData> &records)
+{
+    for (const LogicGateData &record : records) {
+        for (const LogicPinData &pin : record.inputPinData()) {
+            if (pin.wireId().number() != 0)
+                wireNumberPool.use(pin.wireId().number());
+        }
+        for (const LogicPinData &pin : record.outputPinData()) {
+            if (pin.wireId().number() != 0)
+                wireNumberPool.use(pin.wireId().number());
+        }
+    }
+}
+
+int LogicView::builtPages() const
+{
+    int built = 0;
+    for (const Page &page : tabPages) {
+        if (page.scene)
+            ++built;
+    }
+    return built;
 }
 
 QString LogicView::noPageHintText() const
@@ -79,22 +198,34 @@ bool LogicView::showsNoPageHint() const
 
 void LogicView::updateNoPageHint()
 {
-    noPageHint->setHidden(!scenes.isEmpty());
+    noPageHint->setHidden(!tabPages.isEmpty());
 }
 
 void LogicView::setCurrentTab(int index)
 {
-    pages->setCurrentIndex(index);
+    if (index < 0 || index >= tabPages.size())
+        return;
+    pages->setCurrentWidget(ensureView(index));
+    shownPage = index;
+    // The selected tab's row scrolls into the strip.
+    const int rowHeight = tabBar->rowHeightPixels();
+    stripArea->ensureVisible(0, tabBar->cellOf(index).y() * rowHeight + rowHeight / 2, 0, rowHeight / 2 + 2);
 }
 
-// An index that names no page is passed over.
+// An index that names no page is passed over. When the shown page goes, the stack shows another page
+// that has its canvas already, if one has; none is made for it (the strip selects the next page).
 void LogicView::closeTab(int index)
 {
-    if (index < 0 || index >= scenes.size())
+    if (index < 0 || index >= tabPages.size())
         return;
-    delete pages->widget(index);
-    delete scenes.at(index);
-    scenes.remove(index);
+    const Page page = tabPages.takeAt(index);
+    delete page.view;
+    delete page.scene;
+    shownPage = -1;
+    for (int i = 0; i < tabPages.size() && pages->currentWidget(); ++i) {
+        if (tabPages.at(i).view == pages->currentWidget())
+            shownPage = i;
+    }
     updateNoPageHint();
 }
 
@@ -110,28 +241,42 @@ QStringList LogicView::pageTitles() const
 
 int LogicView::currentPage() const
 {
-    return pages->currentIndex();
+    return shownPage;
 }
 
-QGraphicsView *LogicView::canvas(int page) const
+QGraphicsView *LogicView::canvas(int page)
 {
-    return qobject_cast<QGraphicsView *>(pages->widget(page));
+    if (page < 0 || page >= tabPages.size())
+        return nullptr;
+    return ensureView(page);
 }
 
+LogicScene *LogicView::pageScene(int page)
+{
+    if (page < 0 || page >= tabPages.size())
+        return nullptr;
+    return ensureScene(page);
+}
+
+// A page not yet made binds its signals when it is made.
 void LogicView::setInputSignals(const QStringList &names, const QStringList &texts)
 {
     SignalRegistry::setInputNames(names);
     SignalRegistry::setInputTexts(texts);
-    for (LogicScene *scene : qAsConst(scenes))
-        scene->refreshSignalTexts();
+    for (const Page &page : qAsConst(tabPages)) {
+        if (page.scene)
+            page.scene->refreshSignalTexts();
+    }
 }
 
 void LogicView::setOutputSignals(const QStringList &names, const QStringList &texts)
 {
     SignalRegistry::setOutputNames(names);
     SignalRegistry::setOutputTexts(texts);
-    for (LogicScene *scene : qAsConst(scenes))
-        scene->refreshSignalTexts();
+    for (const Page &page : qAsConst(tabPages)) {
+        if (page.scene)
+            page.scene->refreshSignalTexts();
+    }
 }
 
 void LogicView::setAnalogSignals(const QStringList &names, const QStringList &texts)
@@ -143,58 +288,94 @@ void LogicView::setAnalogSignals(const QStringList &names, const QStringList &te
 void LogicView::setSignalValues(const QMap<QString, bool> &values)
 {
     SignalRegistry::setValues(values);
-    for (LogicScene *scene : qAsConst(scenes))
-        scene->update();
+    for (const Page &page : qAsConst(tabPages)) {
+        if (page.scene)
+            page.scene->update();
+    }
 }
 
 QStringList LogicView::usedSignals() const
 {
     QStringList names;
-    for (LogicScene *scene : scenes)
-        names += scene->collectUsedSignals();
+    auto *self = const_cast<LogicView *>(this);
+    for (int i = 0; i < tabPages.size(); ++i)
+        self->withScene(i, [&names](LogicScene *scene) { names += scene->collectUsedSignals(); });
     return names;
 }
 
+// A page not yet made gives its records as its scene would: made for the while, so that what is saved
+// does not depend on which pages were looked at.
 Logic LogicView::logicData()
 {
     Logic logic;
     const QStringList titles = tabBar->tabTitles();
-    for (int i = 0; i < scenes.size(); ++i) {
+    for (int i = 0; i < tabPages.size(); ++i) {
         LogicData page;
-        page.setData(scenes.at(i)->gateDataList());
+        withScene(i, [&page](LogicScene *scene) { page.setData(scene->gateDataList()); });
         page.setSchemeName(titles.value(i));
         logic.addLogicData(page);
     }
     return logic;
 }
 
-void LogicView::loadLogic(Logic &logic)
+// The caller's logic stays as it was: the copy shares its records, which are then kept.
+bool LogicView::loadLogic(Logic &logic, QString *error, QString *leftOut)
 {
-    tabBar->closeAllTabs();
-    for (LogicData &page : logic.dataVector()) {
-        tabBar->appendTab(page.schemeName());
-        scenes.last()->loadGateData(page.gateDataVector());
-    }
-    if (scenes.isEmpty())
-        return;
-    QGraphicsView *view = canvas(scenes.size() - 1);
-    const QList<QGraphicsItem *> items = scenes.last()->items();
-    if (items.isEmpty()) {
-        view->ensureVisible(QRectF(0, 0, 100, 100), 50, 50);
-        return;
-    }
-    view->ensureVisible(items.last(), 50, 50);
-    view->ensureVisible(items.first(), 50, 50);
+    Logic shown = logic;
+    return loadLogic(std::move(shown), error, leftOut);
 }
 
+bool LogicView::loadLogic(Logic &&logic, QString *error, QString *leftOut)
+{
+    const QString refused = LogicReview::refusal(logic, int(StreamLimits::maxPages));
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+    const QString notice = LogicReview::leaveOutUnshown(logic);
+    if (leftOut)
+        *leftOut = notice;
+    tabBar->closeAllTabs();
+    QStringList titles;
+    for (LogicData &page : logic.dataVector()) {
+        titles << page.schemeName();
+        holdWireNumbers(page.gateDataVector());
+        incoming.append(std::move(page.gateDataVector()));
+    }
+    // The pages come through tabAdded in order, and the last one, selected, is made.
+    tabBar->appendTabs(titles);
+    incoming.clear();
+    return true;
+}
+
+void LogicView::loadLogic(Logic &logic)
+{
+    QString error;
+    QString leftOut;
+    if (!loadLogic(logic, &error, &leftOut))
+        MessageReporter::report(MessageReporter::Warning, this, QStringLiteral("Error"), error);
+    else if (!leftOut.isEmpty())
+        MessageReporter::report(MessageReporter::Warning, this, tr("Logic"), leftOut);
+}
+
+// Script numbers start afresh for every script, those of pages made for the while included: they are
+// held until the next script, so that no two pages name different wires alike.
 QString LogicView::logicScript(bool *ok)
 {
     SignalRegistry::clearUsedNames();
+    wireScriptIds.clear();
+    scriptIdPool.clear();
     emit clearSignalScriptIds();
     QString script;
-    for (LogicScene *scene : qAsConst(scenes)) {
+    for (int i = 0; i < tabPages.size(); ++i) {
         bool pageOk = false;
-        const QString text = scene->generateScript(&pageOk);
+        QString text;
+        withScene(i, [&](LogicScene *scene) {
+            if (!tabPages.at(i).scene)
+                scene->clearScriptIds();
+            text = scene->generateScript(&pageOk);
+        });
         if (!pageOk) {
             // One failing page fails the whole script: a part of it would drop that page's logic.
             if (ok)
@@ -219,10 +400,11 @@ void LogicView::exportViewPdf()
         MessageReporter::report(MessageReporter::Warning, this, QStringLiteral("Error"), error);
 }
 
+// Every page is printed as its canvas shows it: a page not yet shown gets its canvas now.
 bool LogicView::exportViewPdf(const QString &fileName, QString *error)
 {
     QVector<QGraphicsView *> views;
-    for (int i = 0; i < scenes.size(); ++i)
+    for (int i = 0; i < tabPages.size(); ++i)
         views.append(canvas(i));
     return ViewPdf::write(fileName, views, QColor(44, 95, 140), error);
 }

@@ -18,6 +18,7 @@
 
 class QGraphicsView;
 class QLabel;
+class QScrollArea;
 class QStackedLayout;
 
 namespace gatecanvas {
@@ -28,7 +29,9 @@ class CanvasView;
 class TabBar;
 
 // A tool bar, a strip of tabs and one canvas per logic scheme. Towards the host it speaks in whole
-// Logic objects: one LogicData per tab, named by the tab's title.
+// Logic objects: one LogicData per tab, named by the tab's title. A loaded page gets its scene and
+// canvas when it is first shown (or asked for), so that opening a logic costs what its pages hold, not
+// what their number does; until then its records stand for it.
 class GATECANVAS_EXPORT LogicView : public QWidget
 {
     Q_OBJECT
@@ -44,6 +47,14 @@ public:
     // The signals every page uses, page after page (a signal of two pages is listed twice).
     QStringList usedSignals() const;
     gatecanvas::Logic logicData();
+    // Shows a logic from outside (a file, a host). One past the editor's limits (a setting that no
+    // dialog takes, a note or a wire too long, more pages than the file format holds) is refused with
+    // the reason in *error and the pages stay. What it cannot show (elements of an unknown kind,
+    // wires that lead to no pin) is left out and named in *leftOut, or *leftOut is empty.
+    bool loadLogic(gatecanvas::Logic &logic, QString *error, QString *leftOut = nullptr);
+    // The same, the logic taken (a caller that needs it no more): a page's records are freed as its
+    // scene is made. A refused logic is left as it was.
+    bool loadLogic(gatecanvas::Logic &&logic, QString *error, QString *leftOut = nullptr);
     // The script of all pages. When a page fails, its message is shown once, *ok is false and the
     // text is empty: a host must not store or send it.
     QString logicScript(bool *ok = nullptr);
@@ -52,15 +63,18 @@ public:
     void exportViewPdf();
     bool exportViewPdf(const QString &fileName, QString *error = nullptr);
 
-    int pageCount() const { return scenes.size(); }
+    int pageCount() const { return tabPages.size(); }
+    // How many pages have their scene yet.
+    int builtPages() const;
     QStringList pageTitles() const;
     int currentPage() const;
-    QGraphicsView *canvas(int page) const;
+    // The page's canvas and scene, made now when the page has none yet.
+    QGraphicsView *canvas(int page);
     TabBar *tabStrip() const { return tabBar; }
     // The text shown in place of a canvas while there is no page.
     QString noPageHintText() const;
     bool showsNoPageHint() const;
-    LogicScene *pageScene(int page) const { return scenes.value(page); }
+    LogicScene *pageScene(int page);
 
 signals:
     void saveRequested();
@@ -71,6 +85,7 @@ signals:
     void clearSignalScriptIds();
 
 public slots:
+    // As the overload, a refusal or what was left out shown in a message box.
     void loadLogic(gatecanvas::Logic &logic);
     void addTab();
     void setCurrentTab(int index);
@@ -81,8 +96,32 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QVector<LogicScene *> scenes;
+    struct Page
+    {
+        LogicScene *scene = nullptr;
+        CanvasView *view = nullptr;
+        // A loaded page's records until its scene is made from them.
+        QVector<gatecanvas::LogicGateData> records;
+        bool loaded = false;
+    };
+    LogicScene *newScene();
+    LogicScene *ensureScene(int index);
+    void fill(Page &page);
+    CanvasView *ensureView(int index);
+    // Runs `work` on the page's scene, or, for a page not yet made, on a scene made for the while.
+    template<typename Work> void withScene(int index, Work work);
+    static void holdWireNumbers(const QVector<gatecanvas::LogicGateData> &records);
+
+    QVector<Page> tabPages;
+    // The page whose canvas shows, or -1.
+    int shownPage = -1;
+    // The records of the pages a load is adding, taken by addTab() in order.
+    QVector<QVector<gatecanvas::LogicGateData>> incoming;
     TabBar *tabBar = nullptr;
+    // Holds the strip: at most stripRows rows of tabs show, the others scroll, so that a logic of
+    // many pages keeps the window as high as it was.
+    static constexpr int stripRows = 5;
+    QScrollArea *stripArea = nullptr;
     QStackedLayout *pages = nullptr;
     // Stands where the canvas would be while there is no page.
     QLabel *noPageHint = nullptr;

@@ -81,7 +81,11 @@ void TabBar::updateMinimumHeight()
 {
     const int perRow = tabsPerRow();
     const int rows = (titles.size() + 1 + perRow - 1) / perRow;
-    setMinimumHeight(rows * rowHeight + 4);
+    const int height = rows * rowHeight + 4;
+    if (height == minimumHeight())
+        return;
+    setMinimumHeight(height);
+    emit heightNeeded(height);
 }
 
 void TabBar::appendTab(const QString &title)
@@ -94,17 +98,40 @@ void TabBar::appendTab(const QString &title)
     selectTab(titles.size() - 1);
 }
 
+// The titles one after another as appendTab() adds one, but measured once and with one selection, the
+// last tab's: a page need not be shown for every tab a whole logic brings.
+void TabBar::appendTabs(const QStringList &added)
+{
+    if (added.isEmpty())
+        return;
+    hoverNew = false;
+    for (const QString &title : added) {
+        titles.append(title);
+        emit tabAdded();
+    }
+    computeTabWidth();
+    updateMinimumHeight();
+    selectTab(titles.size() - 1);
+}
+
 void TabBar::newTab()
 {
     appendTab(tr("Logic %1").arg(titles.size() + 1));
 }
 
+// Every tab at once, the last first, so that each index announced still names its page; no tab is
+// selected on the way (the pages are going) and none is current afterwards.
 void TabBar::closeAllTabs()
 {
-    while (!titles.isEmpty()) {
-        targetIndex = 0;
-        removeTargetTab();
-    }
+    if (titles.isEmpty())
+        return;
+    const int count = titles.size();
+    titles.clear();
+    for (int i = count - 1; i >= 0; --i)
+        emit tabClosed(i);
+    selectTab(-1);
+    computeTabWidth();
+    updateMinimumHeight();
 }
 
 void TabBar::selectTab(int index)

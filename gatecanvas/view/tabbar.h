@@ -22,6 +22,7 @@ public:
     ~TabBar() override;
 
     void appendTab(const QString &title);
+    void appendTabs(const QStringList &titles);
     void closeAllTabs();
     QStringList tabTitles() const { return titles; }
     // "Logic %1" with the number of tabs + 1 (Ctrl+T).
@@ -42,6 +43,8 @@ public:
     QMessageBox *closeQuestion() { return &closeBox; }
 
 signals:
+    // The height the strip needs to show every row of tabs, whenever it changes.
+    void heightNeeded(int height);
     void tabSelected(int index);
     void tabClosed(int index);
     void tabAdded();

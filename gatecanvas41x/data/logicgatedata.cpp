@@ -59,10 +59,11 @@ void LogicGateData::addOutputPinData(const LogicPinData &pin)
     outputPins.append(pin);
 }
 
+// Let go rather than cleared: clearing a vector that another record shares copies it first.
 void LogicGateData::clearPins()
 {
-    inputPins.clear();
-    outputPins.clear();
+    inputPins = QVector<LogicPinData>();
+    outputPins = QVector<LogicPinData>();
 }
 
 void LogicGateData::setSignalName(const QString &signalName)

@@ -18,6 +18,9 @@ namespace StreamLimits {
 constexpr quint32 maxPages = 1000;
 constexpr quint32 maxElementsPerPage = 100000;
 constexpr quint32 maxPinsPerElement = 256;
+// The pins one wire number may join on a page (an output and the inputs it feeds). The editors
+// refuse a logic beyond it (LogicReview): restoring and drawing such a wire costs with its pins.
+constexpr int maxPinsPerWire = 4096;
 // Element places beyond this (or not finite) are damage too: the canvas works in whole pixels.
 constexpr double maxCoordinate = 1e7;
 
@@ -50,6 +53,10 @@ template<typename T> void readRecords(QDataStream &in, QVector<T> &records, quin
         }
         records.append(record);
     }
+    // The growth left room for as many again: a page of many elements held while its scene is made
+    // would keep it.
+    if (records.capacity() > records.size())
+        records.squeeze();
 }
 
 template<typename T> void writeRecords(QDataStream &out, const QVector<T> &records)

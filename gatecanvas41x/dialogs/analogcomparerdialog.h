@@ -24,6 +24,8 @@ public:
     QLineEdit *edit() const { return valueEdit; }
     QPushButton *okButtonWidget() const { return okButton; }
     QPushButton *cancelButtonWidget() const { return cancelButton; }
+    // Why OK was refused, or an empty text.
+    QString refusal() const;
 
 signals:
     void setAnalogValues(uint type, float value);
@@ -37,6 +39,7 @@ protected:
 
 private:
     void retranslate();
+    static QString refusalText();
 
     QComboBox *operatorBox = nullptr;
     QLineEdit *valueEdit = nullptr;
@@ -44,6 +47,8 @@ private:
     QPushButton *cancelButton = nullptr;
     QLabel *operatorLabel = nullptr;
     QLabel *valueLabel = nullptr;
+    // Says why OK was refused; hidden until then.
+    QLabel *refusalLabel = nullptr;
 };
 
 } // namespace GC_NAMESPACE

@@ -1,5 +1,6 @@
 #include "dialogs/countertriggerdialog.h"
 
+#include "data/gatelimits.h"
 #include "dialogs/dialogparts.h"
 
 #include <QEvent>
@@ -8,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <limits>
 
 namespace GC_NAMESPACE {
 
@@ -61,7 +60,7 @@ void CounterTriggerDialog::okPressed()
     if (!text.isEmpty()) {
         bool ok = false;
         value = text.toLongLong(&ok);
-        if (!ok || value < 0 || value > std::numeric_limits<int>::max()) {
+        if (!ok || !GateLimits::isCounterTrigger(value)) {
             refusalLabel->setText(tr("The trigger must be a count from 0 to 2147483647."));
             refusalLabel->show();
             return;

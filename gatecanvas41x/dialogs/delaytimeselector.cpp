@@ -1,5 +1,6 @@
 #include "dialogs/delaytimeselector.h"
 
+#include "data/gatelimits.h"
 #include "dialogs/dialogparts.h"
 
 #include <QDoubleValidator>
@@ -65,7 +66,7 @@ void DelayTimeSelector::okPressed()
 {
     const double highMs = std::floor(DialogParts::readDecimal(highTimeEdit->text()) * 1000.0 + 0.5);
     const double lowMs = std::floor(DialogParts::readDecimal(lowTimeEdit->text()) * 1000.0 + 0.5);
-    if (highMs < 0 || lowMs < 0 || highMs > maxMilliseconds || lowMs > maxMilliseconds) {
+    if (!GateLimits::isDelayTime(highMs) || !GateLimits::isDelayTime(lowMs)) {
         refusalLabel->setText(tr("A delay time can be at most 2147483.647 s."));
         refusalLabel->show();
         adjustSize();

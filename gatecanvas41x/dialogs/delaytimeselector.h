@@ -3,6 +3,8 @@
 
 #include "gatecanvas_global.h"
 
+#include "data/gatelimits.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -17,7 +19,7 @@ class DelayTimeSelector : public QDialog
     Q_OBJECT
 public:
     // The largest time setDelay carries, in milliseconds.
-    static constexpr qint64 maxMilliseconds = 2147483647;
+    static constexpr qint64 maxMilliseconds = GateLimits::maxDelayMilliseconds;
 
     DelayTimeSelector(uint low, uint high, QWidget *parent = nullptr);
 

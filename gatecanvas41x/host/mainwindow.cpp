@@ -13,6 +13,8 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace GC_NAMESPACE {
 
 namespace {
@@ -124,8 +126,9 @@ bool MainWindow::saveScript(const QString &fileName, QString *error)
     return commit(file, out, error);
 }
 
-// A damaged or newer file is refused with a message; the diagram stays as it is.
-bool MainWindow::loadLogic(const QString &fileName, QString *error)
+// A damaged or newer file is refused with a message, as is one the editor refuses (more pages than
+// it holds, settings its dialogs would refuse); the diagram stays as it is.
+bool MainWindow::loadLogic(const QString &fileName, QString *error, QString *leftOut)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -141,7 +144,12 @@ bool MainWindow::loadLogic(const QString &fileName, QString *error)
             : tr("%1 is damaged and cannot be read.").arg(fileName);
         return false;
     }
-    editor->loadLogic(logic);
+    QString refused;
+    // The logic is not needed after: its records go as the diagram is made.
+    if (!editor->loadLogic(std::move(logic), &refused, leftOut)) {
+        *error = fileName + QStringLiteral(": ") + refused;
+        return false;
+    }
     return true;
 }
 
@@ -180,8 +188,11 @@ void MainWindow::load()
         = QFileDialog::getOpenFileName(this, tr("Load logic"), QString(), tr("KX Logic") + QStringLiteral(" (*.kxl)"));
     if (fileName.isEmpty())
         return;
-    if (!loadLogic(fileName, &error))
+    QString leftOut;
+    if (!loadLogic(fileName, &error, &leftOut))
         showFailure(error);
+    else if (!leftOut.isEmpty())
+        QMessageBox::warning(this, tr("Logic"), leftOut);
 #else
     // What this window saves (.kxl), or a script with its details text as the system keeps them
     // (a package's logic.txt and logicdetails.txt, or an exported script).
@@ -190,8 +201,11 @@ void MainWindow::load()
     if (fileName.isEmpty())
         return;
     if (isLogicStream(fileName)) {
-        if (!loadLogic(fileName, &error))
+        QString leftOut;
+        if (!loadLogic(fileName, &error, &leftOut))
             showFailure(error);
+        else if (!leftOut.isEmpty())
+            QMessageBox::warning(this, tr("Logic"), leftOut);
         return;
     }
     const QString detailsFile = QFileDialog::getOpenFileName(this, tr("Load logic details"),

@@ -32,8 +32,9 @@ public:
     // The file work behind the dialogs; each failure comes back as a message.
     bool saveLogic(const QString &fileName, QString *error);
     bool saveScript(const QString &fileName, QString *error);
-    // A saved .kxl stream; a damaged or newer one is refused and the diagram stays.
-    bool loadLogic(const QString &fileName, QString *error);
+    // A saved .kxl stream; a damaged or newer one, or one the editor refuses, is refused and the
+    // diagram stays. What the editor left out of a loaded one goes to *leftOut (empty if nothing).
+    bool loadLogic(const QString &fileName, QString *error, QString *leftOut = nullptr);
 #if !defined(GATECANVAS_TABBED)
     // A logic script (a bare one, or a package's logic.txt with sections) and its details text.
     bool loadScripts(const QString &scriptFile, const QString &detailsFile, QString *error);

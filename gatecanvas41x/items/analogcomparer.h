@@ -1,6 +1,7 @@
 #ifndef GC_ANALOGCOMPARER_H
 #define GC_ANALOGCOMPARER_H
 
+#include "data/gatelimits.h"
 #include "items/logicgate.h"
 
 #include <QStringList>
@@ -19,7 +20,7 @@ public:
 
     // The operator texts; the code is the index (0 "==" to 5 ">=").
     static QStringList operatorTexts();
-    static bool isValidOperator(uint code) { return code < 6; }
+    static bool isValidOperator(uint code) { return GateLimits::isOperatorCode(code); }
 };
 
 } // namespace GC_NAMESPACE

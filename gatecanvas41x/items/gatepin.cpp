@@ -28,9 +28,9 @@ bool isSignalSource(Gate::GateType type)
 
 GatePin::GatePin(int direction, LogicGate *gate)
     : QGraphicsItem(gate)
+    , owner(gate)
+    , pinDirection(qint8(direction))
 {
-    pinRecord.setDirection(direction);
-    pinRecord.setGate(gate);
     setZValue(1);
     setAcceptHoverEvents(true);
     // The element tells its pins when it moves (LogicGate::itemChange): scene-position
@@ -50,7 +50,8 @@ GatePin::~GatePin()
     }
     // Each wire leaves only the pin at its other end.
     while (!wires.isEmpty()) {
-        SignalLine *wire = wires.takeFirst();
+        SignalLine *wire = wires.first();
+        wires.remove(0);
         wire->forgetPin(this);
         delete wire;
     }
@@ -120,78 +121,103 @@ LogicPinData GatePin::pinData()
     WireId id;
     for (const SignalLine *wire : qAsConst(wires))
         id = wire->wireId();
-    pinRecord.setWireId(id);
-    pinRecord.setPos(pos());
-    return pinRecord;
+    LogicPinData record;
+    record.setDirection(pinDirection);
+    record.setGate(owner);
+    record.setWireId(id);
+    record.setPos(pos());
+    return record;
 }
 
+// Each pin takes the wires of its number that wait for its end, or makes one that waits for the other:
+// every pin costs the same however many pins the wire joins.
 void GatePin::setPinData(const LogicPinData &record)
 {
     const int number = record.wireId().number();
     if (number == 0)
         return;
-    bool taken = false;
-    const QVector<SignalLine *> waiting = WireIndex::wires(number, scene());
+    QGraphicsScene *own = scene();
+    const QVector<SignalLine *> waiting
+        = WaitingWires::take(own, number, isInput() ? WaitingWires::LacksInput : WaitingWires::LacksOutput);
     for (SignalLine *wire : waiting) {
-        if (wires.contains(wire))
-            continue;
-        if (isInput() && !wire->isInputConnected()) {
-            wire->setInputPin(this);
-            wires.append(wire);
-            taken = true;
-        } else if (isOutput() && !wire->isOutputConnected()) {
-            wire->setOutputPin(this);
-            wires.append(wire);
-            outputPinByWireNumber.insert(number, this);
-            taken = true;
-        }
-    }
-    if (!taken) {
-        auto *wire = new SignalLine;
-        wire->setWireId(record.wireId());
-        const QPoint point = connectionPoint();
-        wire->setStartPoint(point);
-        wire->setEndPoint(point);
-        wires.append(wire);
         if (isInput()) {
             wire->setInputPin(this);
-            GatePin *source = outputPinByWireNumber.value(number);
-            if (source) {
-                wire->setOutputPin(source);
-                source->wires.append(wire);
-                source->updateWires();
-            }
+            wire->setEndPoint(connectionPoint());
         } else {
             wire->setOutputPin(this);
-            outputPinByWireNumber.insert(number, this);
+            wire->setStartPoint(connectionPoint());
         }
-        if (scene())
-            scene()->addItem(wire);
+        wires.append(wire);
     }
-    updateWires();
+    if (isOutput())
+        outputPinByWireNumber.insert(number, this);
+    if (!waiting.isEmpty())
+        return;
+    auto *wire = new SignalLine;
+    wire->setWireId(record.wireId());
+    const QPoint point = connectionPoint();
+    wire->setStartPoint(point);
+    wire->setEndPoint(point);
+    wires.append(wire);
+    GatePin *source = isInput() ? outputPinByWireNumber.value(number) : nullptr;
+    if (isInput())
+        wire->setInputPin(this);
+    else
+        wire->setOutputPin(this);
+    if (source) {
+        wire->setOutputPin(source);
+        source->wires.append(wire);
+        wire->setStartPoint(source->connectionPoint());
+    }
+    if (own)
+        own->addItem(wire);
+    if (!source)
+        WaitingWires::add(wire, own, isInput() ? WaitingWires::LacksOutput : WaitingWires::LacksInput);
 }
+
+QString GatePin::connectionName(const SignalLine *wire) const
+{
+    if (isInput()) {
+        const GatePin *source = wire->outputPin();
+        if (isSignalSource(source->gateType()))
+            return source->gateSignalName();
+        return wirePrefix.arg(scriptId());
+    }
+    const GatePin *target = wire->inputPin();
+    if (target->gateType() == Gate::Output)
+        return target->gateSignalName();
+    return wirePrefix.arg(scriptId());
+}
+
+namespace {
+
+bool named(const SignalLine *wire)
+{
+    return wire->isInputConnected() && wire->isOutputConnected() && wire->wireNumber() != 0;
+}
+
+} // namespace
 
 QStringList GatePin::connectionNames() const
 {
     QStringList names;
     for (const SignalLine *wire : wires) {
-        if (!wire->isInputConnected() || !wire->isOutputConnected() || wire->wireNumber() == 0)
-            continue;
-        if (isInput()) {
-            const GatePin *source = wire->outputPin();
-            if (isSignalSource(source->gateType()))
-                names.append(source->gateSignalName());
-            else
-                names.append(wirePrefix.arg(scriptId()));
-        } else {
-            const GatePin *target = wire->inputPin();
-            if (target->gateType() == Gate::Output)
-                names.append(target->gateSignalName());
-            else
-                names.append(wirePrefix.arg(scriptId()));
-        }
+        if (named(wire))
+            names.append(connectionName(wire));
     }
     return names;
+}
+
+QString GatePin::firstConnectionName(bool *found) const
+{
+    for (const SignalLine *wire : wires) {
+        if (named(wire)) {
+            *found = true;
+            return connectionName(wire);
+        }
+    }
+    *found = false;
+    return QString();
 }
 
 void GatePin::registerUsedSignals() const
@@ -226,7 +252,9 @@ void GatePin::removeWire(SignalLine *wire)
     if (destroying)
         return;
     const int number = wire->wireNumber();
-    wires.removeOne(wire);
+    const int at = wires.indexOf(wire);
+    if (at >= 0)
+        wires.remove(at);
     if (isOutput()) {
         bool numberStays = false;
         for (const SignalLine *other : qAsConst(wires)) {

@@ -7,6 +7,7 @@
 #include "data/logicpindata.h"
 
 #include <QGraphicsItem>
+#include <QVarLengthArray>
 #include <QVector>
 
 namespace GC_NAMESPACE {
@@ -31,12 +32,14 @@ public:
     QSizeF size() const { return QSizeF(pinWidth, pinHeight); }
     void setIndex(int index) { pinIndex = index; }
     int index() const { return pinIndex; }
-    bool isInput() const { return pinRecord.direction() == LogicPinData::InputPin; }
+    bool isInput() const { return pinDirection == LogicPinData::InputPin; }
     bool isOutput() const { return !isInput(); }
-    LogicGate *gate() const { return pinRecord.gate(); }
+    LogicGate *gate() const { return owner; }
 
     bool isConnected() const { return !wires.isEmpty(); }
-    const QVector<SignalLine *> &wireList() const { return wires; }
+    // Most pins carry one wire: it is held in the pin, not in a block of its own.
+    using WireList = QVarLengthArray<SignalLine *, 1>;
+    const WireList &wireList() const { return wires; }
     int wireNumber() const;
     int scriptId() const;
     Gate::GateType gateType() const;
@@ -47,6 +50,8 @@ public:
     LogicPinData pinData();
     void setPinData(const LogicPinData &record);
     QStringList connectionNames() const;
+    // The first of connectionNames() without making the others (false in *found when there is none).
+    QString firstConnectionName(bool *found) const;
     void registerUsedSignals() const;
 #if !defined(GATECANVAS_TABBED)
     bool wiredToOutputElement() const;
@@ -64,14 +69,17 @@ private:
     void startWire();
     bool acceptsDraggedWire(const SignalLine *wire) const;
     void endWire(SignalLine *wire);
+    QString connectionName(const SignalLine *wire) const;
 
-    QVector<SignalLine *> wires;
-    bool hovered = false;
-    double pinWidth = 12;
-    double pinHeight = 12;
-    bool destroying = false;
-    LogicPinData pinRecord;
+    static constexpr double pinWidth = 12;
+    static constexpr double pinHeight = 12;
+    WireList wires;
+    // What pinData() does not read from the pin's wires and place, packed: a diagram has many pins.
+    LogicGate *owner = nullptr;
     int pinIndex = 0;
+    qint8 pinDirection = LogicPinData::InputPin;
+    bool hovered = false;
+    bool destroying = false;
 };
 
 } // namespace GC_NAMESPACE

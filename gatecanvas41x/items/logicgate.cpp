@@ -42,7 +42,7 @@ LogicGate::~LogicGate()
     if (auto *logicScene = qobject_cast<LogicScene *>(scene()))
         logicScene->elementLeft(this);
     stopSnap();
-    const QVector<GatePin *> pins = inputPins;
+    const PinList pins = inputPins;
     inputPins.clear();
     for (GatePin *pin : pins)
         delete pin;
@@ -132,6 +132,8 @@ void LogicGate::setGateData(const LogicGateData &record)
     }
     setPos(gateRecord.pos());
     placeOnGrid();
+    // The pins hold their records now; gateData() gathers them again.
+    gateRecord.clearPins();
 }
 
 void LogicGate::refreshSignalText() { }
@@ -281,7 +283,7 @@ void LogicGate::removeFreeInputPins()
         GatePin *pin = inputPins.at(i);
         // The column never shrinks below the kind's minimum.
         if (!pin->isConnected() && inputPins.size() > minInputCount) {
-            inputPins.removeAt(i);
+            inputPins.remove(i);
             delete pin;
             prepareGeometryChange();
             itemHeight = int(itemHeight - pitch);
@@ -371,8 +373,10 @@ QVariant LogicGate::itemChange(GraphicsItemChange change, const QVariant &value)
         if (auto *logicScene = qobject_cast<LogicScene *>(scene()))
             logicScene->elementLeft(this);
     } else if (change == ItemSceneHasChanged) {
-        if (auto *logicScene = qobject_cast<LogicScene *>(value.value<QGraphicsScene *>()))
+        if (auto *logicScene = qobject_cast<LogicScene *>(value.value<QGraphicsScene *>())) {
+            entry = logicScene->newEntry();
             logicScene->elementEntered(this);
+        }
     }
     // Elements are top-level items: their moves are their pins' moves in the scene.
     if (change == ItemPositionHasChanged) {

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QVarLengthArray>
 #include <QVector>
 
 namespace GC_NAMESPACE {
@@ -86,8 +87,16 @@ public:
     {
         return destroying;
     }
+    // The number of the element's entry into its scene (LogicScene::newEntry()): a later entry stacks
+    // above an earlier one.
+    quint64 sceneEntry() const
+    {
+        return entry;
+    }
 
     // Read and written directly by the kinds and the scene.
+    // Where the element stands in its scene's list of elements, or -1.
+    int sceneSlot = -1;
     int itemWidth = 108;
     int itemHeight = 72;
     int marginLeft = 24;
@@ -96,7 +105,9 @@ public:
     int marginBottom = 12;
     int minInputCount = 2;
     int maxInputCount = 2;
-    QVector<GatePin *> inputPins;
+    // Most kinds have one or two inputs: those are held in the element, not in a block of their own.
+    using PinList = QVarLengthArray<GatePin *, 2>;
+    PinList inputPins;
     GatePin *outputPin = nullptr;
     LogicGateData gateRecord;
 #if defined(GATECANVAS_TABBED)
@@ -138,6 +149,7 @@ private:
 
     QPointer<QPropertyAnimation> snapMove;
     bool destroying = false;
+    quint64 entry = 0;
 };
 
 } // namespace GC_NAMESPACE

@@ -1,9 +1,16 @@
 #include "items/notegate.h"
 
+#include "data/gatelimits.h"
+#include "scene/messagereporter.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsItemGroup>
 #include <QGraphicsTextItem>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
+#include <QTimer>
 
 namespace GC_NAMESPACE {
 
@@ -27,6 +34,7 @@ NoteGate::NoteGate(QGraphicsItem *parent)
     // The note's size follows its text: announce the change before the new size is reported.
     connect(noteText->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
         &NoteGate::textSizeChanged);
+    connect(noteText->document(), &QTextDocument::contentsChange, this, &NoteGate::textChanged);
     maxInputCount = 0;
     minInputCount = 0;
     gateRecord.setType(Gate::Note);
@@ -46,8 +54,72 @@ void NoteGate::textSizeChanged()
     textHeight = height;
 }
 
+bool NoteGate::hasLongWord(const QString &text)
+{
+    if (text.size() <= longestWrappedWord)
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    int last = 0;
+    for (int at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
+        if (at - last > longestWrappedWord)
+            return true;
+        last = at;
+    }
+    return false;
+}
+
+// Wrapping at word boundaries, a line scans the rest of a word that does not fit before it breaks the
+// word anywhere: a word of n characters takes time in the square of n. A text with such a word wraps
+// anywhere instead, in time linear in its length; every other note keeps its words whole.
+void NoteGate::followText(const QString &text)
+{
+    const QTextOption::WrapMode mode
+        = hasLongWord(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    QTextDocument *document = noteText->document();
+    QTextOption option = document->defaultTextOption();
+    if (option.wrapMode() == mode)
+        return;
+    option.setWrapMode(mode);
+    document->setDefaultTextOption(option);
+}
+
+// Edits keep the note within the length a file may hold, so that the editor never writes a note it
+// would refuse to read: what goes past it is taken out again once the edit is done.
+void NoteGate::textChanged(int position, int, int added)
+{
+    QTextDocument *document = noteText->document();
+    followText(document->toPlainText());
+    if (added <= 0 || trimPending || GateLimits::isNoteLength(document->characterCount() - 1))
+        return;
+    trimPending = true;
+    trimEnd = position + added;
+    QTimer::singleShot(0, this, &NoteGate::trimToLimit);
+}
+
+void NoteGate::trimToLimit()
+{
+    if (!trimPending)
+        return;
+    trimPending = false;
+    QTextDocument *document = noteText->document();
+    const int length = document->characterCount() - 1;
+    const int excess = length - GateLimits::maxNoteLength;
+    if (excess <= 0)
+        return;
+    const int end = qBound(excess, trimEnd, length);
+    QTextCursor cursor(document);
+    cursor.setPosition(end - excess);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    MessageReporter::report(MessageReporter::Warning, nullptr, tr("Note"),
+        tr("A note holds at most %1 characters: the rest of what was typed or pasted was left out.")
+            .arg(GateLimits::maxNoteLength));
+}
+
 LogicGateData NoteGate::gateData()
 {
+    // A record read before the trim came round is not to hold more than a note may.
+    trimToLimit();
     gateRecord.clearPins();
     gateRecord.setNoteText(noteText->toPlainText());
     gateRecord.setPos(recordPosition());
@@ -57,6 +129,8 @@ LogicGateData NoteGate::gateData()
 void NoteGate::setGateData(const LogicGateData &record)
 {
     gateRecord = record;
+    // The wrap is chosen before the text is laid out.
+    followText(gateRecord.noteText());
     noteText->setPlainText(gateRecord.noteText());
     textSizeChanged();
     setPos(gateRecord.pos());

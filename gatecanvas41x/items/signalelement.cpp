@@ -38,10 +38,12 @@ void setState(LogicGate *element, bool *unknownFlag, const QString &text, bool u
 {
     element->gateRecord.setSignalText(text);
     *unknownFlag = unknown;
-    element->setToolTip(unknown
-            ? QCoreApplication::translate("InputGate", "Signal \"%1\" is not in the device's signal lists.")
-                  .arg(element->signalName())
-            : QString());
+    // An element of a known signal, the rule, holds no empty tip: Qt would keep one for each.
+    if (unknown)
+        element->setToolTip(QCoreApplication::translate("InputGate", "Signal \"%1\" is not in the device's signal lists.")
+                                .arg(element->signalName()));
+    else if (!element->toolTip().isEmpty())
+        element->setToolTip(QString());
     element->update();
 }
 

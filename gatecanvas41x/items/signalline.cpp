@@ -20,19 +20,18 @@ SignalLine::SignalLine(QGraphicsItem *parent)
 {
     setZValue(0);
     setAcceptedMouseButtons(Qt::NoButton);
-    WireIndex::add(this);
 }
 
 SignalLine::~SignalLine()
 {
     if (draggedWire == this)
         draggedWire = nullptr;
+    WaitingWires::remove(this);
     leavePins();
 }
 
 void SignalLine::leavePins()
 {
-    WireIndex::remove(this);
     GatePin *input = wireInputPin;
     GatePin *output = wireOutputPin;
     wireInputPin = nullptr;
@@ -142,9 +141,7 @@ void SignalLine::forgetPin(GatePin *pin)
 
 void SignalLine::setNumber(int number)
 {
-    const int old = id.number();
     id.setNumber(number);
-    WireIndex::renumber(this, old, number);
     wireNumberPool.use(number);
 }
 
@@ -191,21 +188,23 @@ void SignalLine::clearScriptId()
     id.setScriptNumber(0);
 }
 
+// Painted for every wire: only the first name is made, however many wires share the output pin.
 bool SignalLine::isActive() const
 {
     if (!wireOutputPin)
         return false;
-    const QStringList names = wireOutputPin->connectionNames();
-    if (names.isEmpty())
+    bool found = false;
+    const QString name = wireOutputPin->firstConnectionName(&found);
+    if (!found)
         return false;
     if (wireOutputPin->gateType() != Gate::Input)
-        return SignalRegistry::value(names.first()) != SignalRegistry::Value(0);
+        return SignalRegistry::value(name) != SignalRegistry::Value(0);
     if (!wireInputPin)
         return false;
-    const QStringList inputNames = wireInputPin->connectionNames();
-    if (inputNames.isEmpty())
+    const QString inputName = wireInputPin->firstConnectionName(&found);
+    if (!found)
         return false;
-    return SignalRegistry::value(inputNames.first()) != SignalRegistry::Value(0);
+    return SignalRegistry::value(inputName) != SignalRegistry::Value(0);
 }
 
 QVariant SignalLine::itemChange(GraphicsItemChange change, const QVariant &value)

@@ -22,17 +22,23 @@ extern QMap<int, int> wireScriptIds;
 // after each load or paste. A pin takes itself out when it is destroyed.
 extern QMap<int, GatePin *> outputPinByWireNumber;
 
-// Every living wire, and the numbered ones by number in the order they were numbered. Pins that
-// restore records find their waiting wires here instead of walking every item of the scene, and
-// code that deletes wires in a loop asks it whether a wire still lives.
-namespace WireIndex {
-void add(SignalLine *wire);
+// Wires that stored pin records made with one end only, waiting for the pin of their number at the
+// other end: by scene and number, those that lack an input end and those that lack an output end, in
+// the order they were made. A pin restoring a record takes the waiting wires at once instead of
+// looking through every wire of its number. Emptied with outputPinByWireNumber after each load or
+// paste; a wire leaves it when a pin takes it or when it is destroyed.
+namespace WaitingWires {
+enum End { LacksInput, LacksOutput };
+void add(SignalLine *wire, const QGraphicsScene *scene, End end);
+// The wires of the number in the scene that lack that end, newest first; they wait no more.
+QVector<SignalLine *> take(const QGraphicsScene *scene, int number, End end);
 void remove(SignalLine *wire);
-void renumber(SignalLine *wire, int oldNumber, int newNumber);
-// The wires of the number in the scene, topmost first (as the scene would list them).
-QVector<SignalLine *> wires(int number, const QGraphicsScene *scene);
+// Every wire waiting in the scene (they have one end only). A wire leaves when it is destroyed:
+// what it says of a wire deleted since, contains() tells.
+QVector<SignalLine *> waitingIn(const QGraphicsScene *scene);
 bool contains(const SignalLine *wire);
-} // namespace WireIndex
+void clear();
+} // namespace WaitingWires
 
 } // namespace GC_NAMESPACE
 

@@ -14,6 +14,7 @@
 #include "items/wirestate.h"
 #include "registry/numberpool.h"
 #include "registry/signalregistry.h"
+#include "scene/logicreview.h"
 #include "scene/messagereporter.h"
 
 #include <QApplication>
@@ -72,7 +73,16 @@ LogicScene::LogicScene(QObject *parent)
     : QGraphicsScene(parent)
 {
     setBackgroundBrush(QBrush(Qt::transparent));
-    connect(&palette, &ComponentSelector::addGate, this, &LogicScene::createGate);
+}
+
+// Made when first asked for: a page that is only loaded, scripted or saved needs none.
+ComponentSelector *LogicScene::gatePalette()
+{
+    if (!palette) {
+        palette.reset(new ComponentSelector);
+        connect(palette.data(), &ComponentSelector::addGate, this, &LogicScene::createGate);
+    }
+    return palette.data();
 }
 
 LogicScene::~LogicScene()
@@ -141,12 +151,54 @@ LogicGate *LogicScene::createGateForRecord(Gate::GateType type)
 
 void LogicScene::loadGateData(QVector<LogicGateData> &records)
 {
+    restore(records, false);
+}
+
+// Records that no one else holds go as their elements come: a large page is not held twice over.
+void LogicScene::loadGateData(QVector<LogicGateData> &&records)
+{
+    QVector<LogicGateData> taken = std::move(records);
+    restore(taken, taken.isDetached());
+}
+
+void LogicScene::restore(QVector<LogicGateData> &records, bool owned)
+{
     clear();
-    for (const LogicGateData &record : qAsConst(records)) {
+    finishRestore();
+    const auto make = [this](const LogicGateData &record) {
         if (LogicGate *gate = createGateForRecord(record.type()))
             gate->setGateData(record);
+    };
+    if (!owned) {
+        for (const LogicGateData &record : qAsConst(records))
+            make(record);
     }
+    // Made half by half, what is made leaving the vector: the records left shrink as the items grow.
+    while (owned && !records.isEmpty()) {
+        const int half = records.size() > 2048 ? records.size() / 2 : records.size();
+        for (int i = 0; i < half; ++i) {
+            make(qAsConst(records).at(i));
+            records[i] = LogicGateData();
+        }
+        records.remove(0, half);
+        records.squeeze();
+    }
+    finishRestore();
+    // The canvas reaches every element loaded. It also keeps the view's first paint to what it shows:
+    // the index puts items beyond the scene's rectangle along its edges, where a view looks at them all.
+    const QRectF held = itemsBoundingRect();
+    if (!sceneRect().contains(held))
+        setSceneRect(sceneRect().united(held));
+    // Qt's index grows deeper with the items, to cells smaller than an element that each item is listed
+    // in many of; beyond this depth it only costs memory.
+    setBspTreeDepth(elementCount() > largeScene ? bspDepthOfLargeScenes : 0);
+}
+
+// What pins restoring records left for each other is for that restore only.
+void LogicScene::finishRestore()
+{
     outputPinByWireNumber.clear();
+    WaitingWires::clear();
 }
 
 void LogicScene::clear()
@@ -165,14 +217,27 @@ void LogicScene::deliverPendingPolish()
 // all of it, wherever they stand.
 void LogicScene::elementEntered(LogicGate *gate)
 {
-    elementEntries.insert(gate, newEntry());
-    if (elementEntries.size() == 1)
+    if (gate->sceneSlot >= 0 && gate->sceneSlot < elements.size() && elements.at(gate->sceneSlot) == gate)
+        return;
+    gate->sceneSlot = elements.size();
+    elements.append(gate);
+    if (elements.size() == 1)
         update();
 }
 
+// The last element takes the leaving one's place in the list.
 void LogicScene::elementLeft(LogicGate *gate)
 {
-    if (elementEntries.remove(gate) && elementEntries.isEmpty())
+    const int slot = gate->sceneSlot;
+    if (slot < 0 || slot >= elements.size() || elements.at(slot) != gate)
+        return;
+    LogicGate *last = elements.takeLast();
+    if (last != gate) {
+        elements[slot] = last;
+        last->sceneSlot = slot;
+    }
+    gate->sceneSlot = -1;
+    if (elements.isEmpty())
         update();
 }
 
@@ -194,6 +259,61 @@ QVector<LogicGate *> LogicScene::diagramOrder(const QList<QGraphicsItem *> &item
 
 // The order diagramOrder() gives for the scene's items, from the elements alone: the scene would
 // sort every pin and wire by stacking only for the elements to be picked out of them.
+namespace {
+
+// Stacking among the scene's top-level items, elements and wires: by z, then by entry (a later one
+// above an earlier one), as Qt orders items of one parent.
+struct Stacked
+{
+    QGraphicsItem *item = nullptr;
+    qreal z = 0;
+    quint64 entry = 0;
+
+    bool isAbove(const Stacked &other) const
+    {
+        return z != other.z ? z > other.z : entry > other.entry;
+    }
+};
+
+// The top-level item at one end of the stacking: every element, and every wire through the pins,
+// each wire having one at least.
+Stacked stackEnd(const QVector<LogicGate *> &elements, bool top)
+{
+    Stacked end;
+    const auto consider = [&end, top](const Stacked &candidate) {
+        if (!end.item || (top ? candidate.isAbove(end) : end.isAbove(candidate)))
+            end = candidate;
+    };
+    for (LogicGate *gate : elements) {
+        consider({gate, gate->zValue(), gate->sceneEntry()});
+        const auto wiresOf = [&consider](const GatePin *pin) {
+            for (SignalLine *wire : pin->wireList())
+                consider({wire, wire->zValue(), wire->sceneEntry()});
+        };
+        for (const GatePin *pin : qAsConst(gate->inputPins))
+            wiresOf(pin);
+        if (gate->outputPin)
+            wiresOf(gate->outputPin);
+    }
+    return end;
+}
+
+} // namespace
+
+// Children stack above their parent, the last of them topmost.
+QGraphicsItem *LogicScene::topmostItem() const
+{
+    QGraphicsItem *item = stackEnd(elements, true).item;
+    while (item && !item->childItems().isEmpty())
+        item = item->childItems().last();
+    return item;
+}
+
+QGraphicsItem *LogicScene::bottommostItem() const
+{
+    return stackEnd(elements, false).item;
+}
+
 QVector<LogicGate *> LogicScene::elementsInOrder() const
 {
     struct Key
@@ -204,10 +324,10 @@ QVector<LogicGate *> LogicScene::elementsInOrder() const
         LogicGate *gate;
     };
     QVector<Key> keys;
-    keys.reserve(elementEntries.size());
-    for (auto it = elementEntries.constBegin(); it != elementEntries.constEnd(); ++it) {
-        const QPointF pos = it.key()->pos();
-        keys.append({pos.x(), pos.y(), it.value(), it.key()});
+    keys.reserve(elements.size());
+    for (LogicGate *gate : elements) {
+        const QPointF pos = gate->pos();
+        keys.append({pos.x(), pos.y(), gate->sceneEntry(), gate});
     }
     std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.x != b.x)
@@ -272,7 +392,7 @@ QStringList LogicScene::collectUsedSignals() const
 
 void LogicScene::refreshSignalTexts()
 {
-    const QList<LogicGate *> gates = elementEntries.keys();
+    const QVector<LogicGate *> gates = elements;
     for (LogicGate *gate : gates)
         gate->refreshSignalText();
 }
@@ -280,7 +400,7 @@ void LogicScene::refreshSignalTexts()
 #if !defined(GATECANVAS_TABBED)
 void LogicScene::moveGates(const QPointF &offset)
 {
-    const QList<LogicGate *> gates = elementEntries.keys();
+    const QVector<LogicGate *> gates = elements;
     for (LogicGate *gate : gates) {
         gate->setPos(gate->pos() + offset);
         gate->placeOnGrid();
@@ -371,7 +491,7 @@ void LogicScene::deleteSelection()
         else
             others.append(item);
     }
-    if (!gates.isEmpty() && gates.size() == elementEntries.size()) {
+    if (!gates.isEmpty() && gates.size() == elements.size()) {
         deleteEverything(wires);
         return;
     }
@@ -396,7 +516,7 @@ void LogicScene::deleteInSceneOrder(const QVector<LogicGate *> &gates, const QVe
     QVector<QPair<quint64, QGraphicsItem *>> leaving;
     leaving.reserve(gates.size() + wires.size());
     for (LogicGate *gate : gates)
-        leaving.append({elementEntries.value(gate), gate});
+        leaving.append({gate->sceneEntry(), gate});
     for (SignalLine *wire : wires)
         leaving.append({wire->sceneEntry(), wire});
     std::sort(leaving.begin(), leaving.end(),
@@ -419,7 +539,7 @@ void LogicScene::deleteEverything(const QVector<SignalLine *> &selectedWires)
         const int number = wire->wireNumber();
         if (!output || number == 0 || released.contains(number))
             continue;
-        const QVector<SignalLine *> &onPin = output->wireList();
+        const GatePin::WireList &onPin = output->wireList();
         const bool kept = std::any_of(onPin.cbegin(), onPin.cend(),
             [number](const SignalLine *other) { return other->wireNumber() == number && !other->isSelected(); });
         if (!kept)
@@ -473,6 +593,7 @@ void LogicScene::paste(const QPointF &at)
     const QByteArray payload = mime->data(QString::fromLatin1(mimeType));
     QDataStream in(payload);
     Logic::loaded_version = Logic::current_version;
+    finishRestore();
     QMap<int, int> renumbered;
     auto renumber = [&renumbered](QVector<LogicPinData> &pins) {
         for (LogicPinData &pin : pins) {
@@ -486,13 +607,22 @@ void LogicScene::paste(const QPointF &at)
             pin.setWireId(id);
         }
     };
-    quint32 count = 0;
-    while (!in.atEnd() && count < StreamLimits::maxElementsPerPage) {
+    // Read whole first: a paste that its settings refuse makes nothing.
+    QVector<LogicGateData> records;
+    while (!in.atEnd() && quint32(records.size()) < StreamLimits::maxElementsPerPage) {
         LogicGateData record;
         in >> record;
         if (in.status() != QDataStream::Ok)
             break;
-        ++count;
+        records.append(record);
+    }
+    const QString refused = LogicReview::refusal(records, 0, QString());
+    if (!refused.isEmpty()) {
+        MessageReporter::report(MessageReporter::Warning, nullptr, tr("Error"),
+            refused + QLatin1Char(' ') + tr("Nothing was pasted."));
+        return;
+    }
+    for (LogicGateData &record : records) {
         record.setPos(record.pos() + at);
         renumber(record.inputPinData());
         renumber(record.outputPinData());
@@ -507,21 +637,15 @@ void LogicScene::paste(const QPointF &at)
     }
     // Wires of the pasted elements that lead to an element not pasted have one end only: they go.
     // Deleting one may trim pins, never wires, but each is checked for life before it is touched.
-    QVector<SignalLine *> dangling;
-    for (int number : qAsConst(renumbered)) {
-        const QVector<SignalLine *> wires = WireIndex::wires(number, this);
-        for (SignalLine *wire : wires) {
-            if (!wire->isInputConnected() || !wire->isOutputConnected())
-                dangling.append(wire);
-        }
-    }
+    // A wire that is destroyed leaves the waiting ones.
+    const QVector<SignalLine *> dangling = WaitingWires::waitingIn(this);
     if (!dangling.isEmpty())
         deliverPendingPolish();
-    for (SignalLine *wire : qAsConst(dangling)) {
-        if (WireIndex::contains(wire))
+    for (SignalLine *wire : dangling) {
+        if (WaitingWires::contains(wire))
             delete wire;
     }
-    outputPinByWireNumber.clear();
+    finishRestore();
 }
 
 QPointF LogicScene::pointerScenePos() const
@@ -549,7 +673,7 @@ void LogicScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void LogicScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
-    const QList<LogicGate *> gates = elementEntries.keys();
+    const QVector<LogicGate *> gates = elements;
     for (LogicGate *gate : gates)
         gate->snapToGrid();
 }
@@ -561,7 +685,7 @@ void LogicScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsItem *item = itemAt(event->scenePos(), QTransform());
     if (!item) {
         paletteAnchor = event->scenePos();
-        palette.show();
+        gatePalette()->show();
         return;
     }
     if (!isElement(item)) {

@@ -10,6 +10,8 @@
 #include <QGraphicsScene>
 #include <QHash>
 #include <QPointer>
+#include <QScopedPointer>
+#include <QSet>
 #include <QVector>
 
 namespace GC_NAMESPACE {
@@ -29,6 +31,9 @@ public:
     static constexpr int coarsePitch = 48;
     static constexpr double zoomFactor = 1.25;
     static constexpr int wheelStep = 120;
+    // The index depth of a scene of more elements than largeScene (Qt's own goes deeper).
+    static constexpr int largeScene = 1000;
+    static constexpr int bspDepthOfLargeScenes = 12;
 #if !defined(GATECANVAS_TABBED)
     static constexpr int maxCounterGates = 16;
     static constexpr int maxDelayGates = 16;
@@ -39,6 +44,8 @@ public:
 
     LogicGate *createGate(Gate::GateType type);
     void loadGateData(QVector<LogicGateData> &records);
+    // The same, the records taken: those no one else holds are freed as their elements are made.
+    void loadGateData(QVector<LogicGateData> &&records);
     QVector<LogicGateData> gateDataList() const;
     QString generateScript(bool *ok);
     QStringList collectUsedSignals() const;
@@ -58,11 +65,15 @@ public:
     // How many elements (gates, signals, notes) the scene holds; pins and wires are not counted.
     int elementCount() const
     {
-        return elementEntries.size();
+        return elements.size();
     }
 
     // The elements in diagram order: by x, then y, topmost first where both are equal.
     QVector<LogicGate *> elementsInOrder() const;
+    // The first and the last of items() (Qt's default order, topmost first), or null in an empty
+    // scene, found without listing and sorting every item: a large diagram's views scroll to them.
+    QGraphicsItem *topmostItem() const;
+    QGraphicsItem *bottommostItem() const;
     static QVector<LogicGate *> diagramOrder(const QList<QGraphicsItem *> &items);
 
     // The editing keys' operations, also for callers that do not come through a key.
@@ -72,10 +83,7 @@ public:
     void deleteSelection();
     void selectEverything();
 
-    ComponentSelector *gatePalette()
-    {
-        return &palette;
-    }
+    ComponentSelector *gatePalette();
     QPointF anchor() const
     {
         return paletteAnchor;
@@ -117,6 +125,9 @@ private:
     // Qt removes an item that still waits for its polish by a search through every such item:
     // removals in the turn that added the items would cost the square of their number.
     void deliverPendingPolish();
+    // Replaces the diagram with the records; `owned`: each record is emptied once its element is made.
+    void restore(QVector<LogicGateData> &records, bool owned);
+    void finishRestore();
     void deleteEverything(const QVector<SignalLine *> &selectedWires);
     void deleteInSceneOrder(const QVector<LogicGate *> &gates, const QVector<SignalLine *> &wires);
     // Within limits and counted, not yet placed.
@@ -127,14 +138,15 @@ private:
     void openEditor(LogicGate *gate);
     QPointF pointerScenePos() const;
 
-    ComponentSelector palette;
+    QScopedPointer<ComponentSelector> palette;
     QPointF paletteAnchor;
     // Guarded: a dialog's result for an element that a clear or load deleted meanwhile is dropped.
     QPointer<LogicGate> editedGate;
-    // The elements in the scene, each with the number of its entry: a later entry stacks above an
-    // earlier one, as the scene stacks its top-level items of one z-value. Wires keep the number of
-    // their entry themselves (SignalLine::sceneEntry()), from the same count.
-    QHash<LogicGate *, quint64> elementEntries;
+    // The elements in the scene, in no order: each knows its place in the list (LogicGate::sceneSlot),
+    // which a set of them would take some 30 bytes each more to find. Each keeps the number of its entry
+    // (LogicGate::sceneEntry()), as each wire does (SignalLine::sceneEntry()), from the same count: a
+    // later entry stacks above an earlier one, as the scene stacks its top-level items of one z-value.
+    QVector<LogicGate *> elements;
     quint64 nextEntry = 0;
 #if !defined(GATECANVAS_TABBED)
     int counterGateCount = 0;

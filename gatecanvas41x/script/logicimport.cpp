@@ -1,5 +1,6 @@
 #include "script/logicimport.h"
 
+#include "data/gatelimits.h"
 #include "items/logicgate.h"
 
 #include <QCoreApplication>
@@ -129,22 +130,34 @@ QVector<Place> readPlaces(const QString &field)
     return places;
 }
 
-void readDetails(const TextLines::Source &details, QVector<Position> *positions, QVector<Note> *notes)
+// A note longer than a note may hold refuses the import, named by the details line it begins on; an
+// older note that is never closed stops growing there instead of taking the rest of the text.
+bool readDetails(const TextLines::Source &details, QVector<Position> *positions, QVector<Note> *notes,
+                 QString *error)
 {
     bool inNotes = false;
-    // A note of the older form goes on over lines until one ends with a double quote.
+    // A note of the older form goes on over lines until one ends with a double quote; its quotes are
+    // dropped.
     bool noteOpen = false;
     Note note;
-    const auto closeNote = [&] {
-        note.text.remove(QLatin1Char('"'));
-        notes->append(note);
-        noteOpen = false;
+    int number = 0;
+    int noteLine = 0;
+    bool tooLong = false;
+    const auto grow = [&](const QString &part) {
+        for (const QChar c : part) {
+            if (c != QLatin1Char('"'))
+                note.text += c;
+        }
+        tooLong = !GateLimits::isNoteLength(note.text.size());
     };
     const auto take = [&](const QString &line) {
         if (noteOpen) {
-            note.text += QLatin1Char('\n') + line;
+            note.text += QLatin1Char('\n');
+            grow(line);
             if (line.endsWith(QLatin1Char('"')))
-                closeNote();
+                noteOpen = false;
+            if (!noteOpen && !tooLong)
+                notes->append(note);
             return;
         }
         if (line.isEmpty())
@@ -169,21 +182,34 @@ void readDetails(const TextLines::Source &details, QVector<Position> *positions,
         if (second < 0)
             return;
         note = Note();
+        noteLine = number;
         note.pos = QPointF(coordinate(line.left(first)), coordinate(line.mid(first + 1, second - first - 1)));
         const QString rest = line.mid(second + 1);
         if (unescapeNote(rest, &note.text)) {
-            notes->append(note);
+            tooLong = !GateLimits::isNoteLength(note.text.size());
+            if (!tooLong)
+                notes->append(note);
             return;
         }
-        note.text = rest;
-        noteOpen = true;
-        if (rest.endsWith(QLatin1Char('"')))
-            closeNote();
+        grow(rest);
+        noteOpen = !rest.endsWith(QLatin1Char('"'));
+        if (!noteOpen && !tooLong)
+            notes->append(note);
     };
-    for (QString line; details(&line);)
+    for (QString line; !tooLong && details(&line);) {
+        ++number;
         take(line);
-    if (noteOpen)
-        closeNote();
+    }
+    if (noteOpen && !tooLong)
+        notes->append(note);
+    if (tooLong) {
+        *error = tr("Logic details line %1: the note there holds more than %2 characters, the most a note may "
+                    "hold")
+                     .arg(noteLine)
+                     .arg(GateLimits::maxNoteLength);
+        return false;
+    }
+    return true;
 }
 
 enum class Form { Plain, Delay, Counter, CompareValue, CompareInputs };
@@ -339,6 +365,15 @@ bool parseStatement(const QString &text, int line, Statement *statement, QString
             const double value = QLocale::c().toDouble(statement->arguments.last(), &ok);
             if (!ok || !std::isfinite(float(value))) {
                 *error = lineError(line, tr("compare value \"%1\" is not a number").arg(statement->arguments.last()));
+                return false;
+            }
+            // What the comparator's dialog would take, no more.
+            if (!GateLimits::isCompareValue(float(value))) {
+                *error = lineError(line,
+                    tr("compare value \"%1\" is not from %2 to %3")
+                        .arg(statement->arguments.last())
+                        .arg(GateLimits::lowestCompareValue, 0, 'f', 0)
+                        .arg(GateLimits::highestCompareValue, 0, 'f', 0));
                 return false;
             }
             statement->compareValue = float(value);
@@ -506,7 +541,8 @@ Result read(const TextLines::Source &script, const TextLines::Source &details, c
     Result result;
     QVector<Position> positions;
     QVector<Note> notes;
-    readDetails(details, &positions, &notes);
+    if (!readDetails(details, &positions, &notes, &result.error))
+        return result;
 
     // Every line is read before anything is built: one that cannot be read refuses the whole import.
     // A package's logic.txt holds sections, each begun by a marker line starting with "#"; the gate

@@ -23,7 +23,8 @@ using ValueLookup = std::function<bool(const QString &name, qint64 *value)>;
 struct Result
 {
     bool ok = false;
-    // "Logic script line N: ..." when a line cannot be read.
+    // "Logic script line N: ..." when a line cannot be read, "Logic details line N: ..." when a note
+    // there is longer than a note may be.
     QString error;
     Logic logic;
     // How far the leftmost input element lies left of the scene origin (0 when none does).

@@ -1,6 +1,7 @@
 #include "view/logicview41x.h"
 
 #include "registry/signalregistry.h"
+#include "scene/logicreview.h"
 #include "scene/logicscene.h"
 #include "scene/messagereporter.h"
 #include "script/logicimport.h"
@@ -12,6 +13,8 @@
 #include <QEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace gatecanvas41x {
 
@@ -107,18 +110,52 @@ Logic LogicView41x::logicData()
     return logic;
 }
 
+// The caller's logic stays as it was: the copy shares its records, which are then kept.
+bool LogicView41x::loadLogic(Logic &logic, QString *error, QString *leftOut)
+{
+    Logic shown = logic;
+    return loadLogic(std::move(shown), error, leftOut);
+}
+
+bool LogicView41x::loadLogic(Logic &&logic, QString *error, QString *leftOut)
+{
+    // One page: a logic of more would show its last page only and lose the others when saved.
+    const QString refused = LogicReview::refusal(logic, 1);
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+    const QString notice = LogicReview::leaveOutUnshown(logic);
+    if (leftOut)
+        *leftOut = notice;
+    showLogic(logic);
+    return true;
+}
+
 void LogicView41x::loadLogic(Logic &logic)
 {
-    scene->clear();
-    for (LogicData &page : logic.dataVector())
-        scene->loadGateData(page.gateDataVector());
-    const QList<QGraphicsItem *> items = scene->items();
-    if (items.isEmpty()) {
+    QString error;
+    QString leftOut;
+    if (!loadLogic(logic, &error, &leftOut))
+        MessageReporter::report(MessageReporter::Warning, this, QStringLiteral("Error"), error);
+    else if (!leftOut.isEmpty())
+        MessageReporter::report(MessageReporter::Warning, this, tr("Logic"), leftOut);
+}
+
+void LogicView41x::showLogic(Logic &logic)
+{
+    if (logic.dataVector().isEmpty())
+        scene->clear();
+    else
+        scene->loadGateData(std::move(logic.dataVector().first().gateDataVector()));
+    QGraphicsItem *bottom = scene->bottommostItem();
+    if (!bottom) {
         view->ensureVisible(QRectF(0, 0, 100, 100), 50, 50);
         return;
     }
-    view->ensureVisible(items.last(), 50, 50);
-    view->ensureVisible(items.first(), 50, 50);
+    view->ensureVisible(bottom, 50, 50);
+    view->ensureVisible(scene->topmostItem(), 50, 50);
 }
 
 void LogicView41x::clearLogic()
@@ -154,12 +191,15 @@ bool LogicView41x::generateLogicFromFiles(const QString &logic_contents, const Q
         return true;
     };
     LogicImport::Result result = LogicImport::read(logic_contents, logic_details, lookup);
-    if (!result.ok) {
+    if (result.ok)
+        result.error = LogicReview::refusal(result.logic, 1);
+    if (!result.error.isEmpty()) {
         if (error)
             *error = result.error;
         return false;
     }
-    loadLogic(result.logic);
+    // A wire the script names once stays, drawn with one end: the script lacks its other end.
+    showLogic(result.logic);
     // A later import replaces this one's pending move.
     importOffset = QPointF(result.leftOverhang, 0);
     importShift.start();

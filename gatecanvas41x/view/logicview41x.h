@@ -44,9 +44,18 @@ public:
     // empty: a host must not store or send it.
     QString logicScript(bool *ok = nullptr);
     QString logicDetails() const;
+    // Shows a logic from outside (a file, a host). One the editor cannot take whole is refused with
+    // the reason in *error and the diagram stays: more than its one page, a setting that no dialog
+    // takes, a note or a wire past its limit. What it cannot show (elements of an unknown kind, wires
+    // that lead to no pin) is left out and named in *leftOut, or *leftOut is empty.
+    bool loadLogic(gatecanvas41x::Logic &logic, QString *error, QString *leftOut = nullptr);
+    // The same, the logic taken (a caller that needs it no more): what it holds is freed as the diagram
+    // is made. A refused logic is left as it was.
+    bool loadLogic(gatecanvas41x::Logic &&logic, QString *error, QString *leftOut = nullptr);
     // Rebuilds the diagram from a script and a details text. The script may be a whole logic.txt:
     // its "#Logic script:" section is read. A line that cannot be read refuses the import with
-    // "Logic script line N: ..." in *error and leaves the diagram as it was.
+    // "Logic script line N: ..." in *error and leaves the diagram as it was, as does a diagram that
+    // loadLogic() would refuse.
     bool generateLogicFromFiles(const QString &logic_contents, const QString &logic_details, QString *error);
 
     // Asks for a file and prints the visible part of the canvas to it; a failure is shown.
@@ -61,6 +70,7 @@ public:
     LogicScene *logicScene() const { return scene; }
 
 public slots:
+    // As the overload, a refusal or what was left out shown in a message box.
     void loadLogic(gatecanvas41x::Logic &logic);
     void clearLogic();
     // As the overload, the failure shown in a message box.
@@ -79,6 +89,8 @@ protected:
 
 private:
     void applyImportShift();
+    // Shows the first page of a logic that loadLogic() took, the logic taken.
+    void showLogic(gatecanvas41x::Logic &logic);
 
     LogicScene *scene = nullptr;
     CanvasView *view = nullptr;

@@ -166,7 +166,7 @@ QString ScdHandler::chooseIed(const QStringList &names)
         return m_chooser(names);
 
     QDialog dialog(this);
-    dialog.setWindowTitle(tr("IEC61860"));
+    dialog.setWindowTitle(tr("IEC 61850"));
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(tr("Choose an IED to extract from SCD"), &dialog));
     auto *group = new QButtonGroup(&dialog);

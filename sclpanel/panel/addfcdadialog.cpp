@@ -240,7 +240,7 @@ void AddFcdaDialog::setSelectedFcdas(const QVector<Fcda> &fcdas)
     QStringList lines;
     for (const Fcda &fcda : qAsConst(missing))
         lines.append(fcda.referenceParts().join(QLatin1Char('.')));
-    QMessageBox::warning(this, tr("IEC61860 dialog"),
+    QMessageBox::warning(this, tr("IEC 61850 dialog"),
         tr("Cannot find FCDA(s):\n\n%1\n\nPlease select those manually").arg(lines.join(QLatin1Char('\n'))),
         QMessageBox::Ok);
 }

@@ -189,7 +189,7 @@ bool DatasetEditDialog::readStageFile(QVector<QStringList> &lines)
     else if (file.size() > stageFileLimit)
         error = tr("The file is larger than %1 bytes").arg(stageFileLimit);
     if (!error.isEmpty()) {
-        QMessageBox::warning(this, tr("IEC61860 dialog"),
+        QMessageBox::warning(this, tr("IEC 61850 dialog"),
             tr("Error handling %1: %2").arg(QFileInfo(file).absoluteFilePath(), error), QMessageBox::Ok);
         return false;
     }
@@ -368,7 +368,7 @@ void DatasetEditDialog::okClicked()
         accept();
         return;
     }
-    QMessageBox::warning(this, tr("IEC61860 edit dataset dialog"),
+    QMessageBox::warning(this, tr("IEC 61850 edit dataset dialog"),
         tr("Too many signals (max %1, selecting %2)").arg(maxMembers).arg(count), QMessageBox::Ok);
 }
 

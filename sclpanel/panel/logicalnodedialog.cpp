@@ -286,7 +286,7 @@ void LogicalNodeDialog::setLogicalDevices(const QVector<DomNode *> &devices)
 void LogicalNodeDialog::addLogicalDevice()
 {
     if (model.columnCount() > 6) {
-        QMessageBox::warning(this, tr("IEC61860 dialog"), tr("Max logical devices reached (5)"), QMessageBox::Ok);
+        QMessageBox::warning(this, tr("IEC 61850 dialog"), tr("Max logical devices reached (5)"), QMessageBox::Ok);
         return;
     }
     QStringList headers;
@@ -318,7 +318,7 @@ void LogicalNodeDialog::removeLogicalDevice()
         return;
     if (column == 1) {
         QMessageBox::warning(
-            this, tr("IEC61860 dialog"), tr("Cannot remove the first logical device"), QMessageBox::Ok);
+            this, tr("IEC 61850 dialog"), tr("Cannot remove the first logical device"), QMessageBox::Ok);
         return;
     }
     model.removeColumn(column);

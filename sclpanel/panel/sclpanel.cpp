@@ -134,7 +134,7 @@ QSharedPointer<DomNode> SclPanel::loadTemplate(const QString &fileName, const QS
 
 void SclPanel::warn(const QString &text)
 {
-    QMessageBox::warning(this, tr("IEC61860 dialog"), text, QMessageBox::Ok);
+    QMessageBox::warning(this, tr("IEC 61850 dialog"), text, QMessageBox::Ok);
 }
 
 QSharedPointer<DomNode> SclPanel::templateOfEdition(int edition) const
@@ -327,7 +327,7 @@ void SclPanel::reviewExtractedGoose()
         gooseSetttingHandler();
         if (accepted)
             break;
-        if (QMessageBox::warning(this, tr("IEC61860 dialog"),
+        if (QMessageBox::warning(this, tr("IEC 61850 dialog"),
                 tr("All GOOSE subscriptions will be removed from extracted IED"), QMessageBox::Ok | QMessageBox::Cancel)
             == QMessageBox::Ok) {
             gooseDialog.setGooseSettings(GooseSettings());
@@ -691,7 +691,7 @@ bool SclPanel::mayDiscardEdits()
     if (!hasUnsavedEdits())
         return true;
     const QString name = filePath.isEmpty() ? tr("The open SCL document") : filePath;
-    return QMessageBox::warning(this, tr("IEC61860 dialog"),
+    return QMessageBox::warning(this, tr("IEC 61850 dialog"),
                tr("%1 has changes that are not saved. Open another file and lose them?").arg(name),
                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         == QMessageBox::Ok;
@@ -956,7 +956,7 @@ void SclPanel::editDatasetHandler()
     for (const QString &name : datasetsWithoutControlBlock(reader))
         lost.append(name);
     if (!lost.isEmpty()) {
-        const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("IEC61860 dialog"),
+        const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("IEC 61850 dialog"),
             tr("The dataset list holds two GOOSE and eight report datasets, each with its control block. OK in it "
                "removes these datasets from the file:\n\n%1\n\nEdit the datasets all the same?")
                 .arg(lost.join(QLatin1Char('\n'))),
@@ -998,7 +998,7 @@ void SclPanel::clearEmptyDatasets()
     }
     // One message names every dataset that went: empty, without a control block or without room in the list.
     if (!removed.isEmpty()) {
-        QMessageBox::information(this, tr("IEC61860 dialog"),
+        QMessageBox::information(this, tr("IEC 61850 dialog"),
             tr("These datasets were removed, as they were empty, had no control block or were beyond the two "
                "GOOSE and eight report datasets the relay keeps:\n\n%1")
                 .arg(removed.join(QLatin1Char('\n'))),
@@ -1440,7 +1440,7 @@ void SclPanel::attributeChanged(const QModelIndex &topLeft, const QModelIndex &b
         disconnect(&attributeModel, &AttributeModel::dataChanged, this, &SclPanel::attributeChanged);
         attributeModel.setData(topLeft, oldValue, Qt::DisplayRole);
         connect(&attributeModel, &AttributeModel::dataChanged, this, &SclPanel::attributeChanged);
-        QMessageBox::critical(this, tr("IEC61860 dialog"), error, QMessageBox::Ok);
+        QMessageBox::critical(this, tr("IEC 61850 dialog"), error, QMessageBox::Ok);
         return;
     }
     if (ln)

@@ -30,11 +30,21 @@ struct Member
     int mode = 0100644;
     // The name's bytes as stored, when they are to be no UTF-8 text; `name` is then ignored.
     QByteArray rawName = QByteArray();
+    // The unpacked size the headers state (and the check sum of as many bytes of the content), when
+    // they are to state less than the content holds: -1 states the content's own.
+    qint64 statedSize = -1;
 };
 
 inline Member file(const QString &name, const QByteArray &content = QByteArray("x"))
 {
     return Member {name, content, 0100644};
+}
+
+// A member whose headers state `stated` bytes and whose data unpack to `bytes` zero bytes: a few
+// kilobytes of archive that would fill the disk if the unpacker believed the data.
+inline Member bomb(const QString &name, int bytes, qint64 stated)
+{
+    return Member {name, QByteArray(bytes, '\0'), 0100644, QByteArray(), stated};
 }
 
 inline Member link(const QString &name, const QByteArray &target)
@@ -87,7 +97,8 @@ inline bool makeZip(const QString &path, const QVector<Member> &members)
         // stream's two-byte header and its four-byte check. An empty input is one empty final block.
         const QByteArray zlib = qCompress(m.content, 9);
         const QByteArray packed = m.content.isEmpty() ? QByteArray("\x03\x00", 2) : zlib.mid(6, zlib.size() - 10);
-        const quint32 crc = zipCrc(m.content);
+        const quint32 stated = quint32(m.statedSize >= 0 ? m.statedSize : m.content.size());
+        const quint32 crc = zipCrc(m.content.left(int(stated)));
         quint32 external = quint32(m.mode & 0xFFFF) << 16;
         if (m.name.endsWith(QLatin1Char('/')))
             external |= 0x10;
@@ -105,7 +116,7 @@ inline bool makeZip(const QString &path, const QVector<Member> &members)
             put16(*out, DosDate);
             put32(*out, crc);
             put32(*out, quint32(packed.size()));
-            put32(*out, quint32(m.content.size()));
+            put32(*out, stated);
             put16(*out, quint32(name.size()));
             put16(*out, 0);
         }

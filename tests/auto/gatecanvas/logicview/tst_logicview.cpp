@@ -10,6 +10,7 @@
 #include "view/canvasview.h"
 
 #include <QFile>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,7 @@ private slots:
     void clearAction();
     void pdfPages();
     void emptyPageHint();
+    void pagesBuiltWhenShown();
 };
 
 void tst_LogicView::loadThreePages()
@@ -209,6 +211,50 @@ void tst_LogicView::emptyPageHint()
     view.tabStrip()->newTab();
     QVERIFY(!view.showsNoPageHint());
     QVERIFY(static_cast<CanvasView *>(view.canvas(0))->showsHint());
+}
+
+// A loaded page gets its scene and canvas when it is first shown or asked for: a logic of 1000 pages
+// opens with one scene, and every page still comes back whole, scripts and signals included.
+void tst_LogicView::pagesBuiltWhenShown()
+{
+    LogicView view;
+    const auto scenes = [&view] { return view.findChildren<QGraphicsScene *>().size(); };
+    Logic logic;
+    for (int i = 0; i < 1000; ++i)
+        logic.addLogicData(page(QStringLiteral("P%1").arg(i), {}));
+    logic.dataVector()[3] = page(QStringLiteral("P3"), notPage("DI3", "DO3"));
+    logic.dataVector()[7] = page(QStringLiteral("P7"), notPage("DI7", "DO7"));
+    QString error;
+    QVERIFY2(view.loadLogic(logic, &error), qPrintable(error));
+    QCOMPARE(view.pageCount(), 1000);
+    QCOMPARE(view.currentPage(), 999);
+    QCOMPARE(view.builtPages(), 1);
+    QCOMPARE(scenes(), 1);
+
+    QCOMPARE(view.usedSignals(), QStringList({"DO3", "DI3", "DO7", "DI7"}));
+    bool ok = false;
+    QCOMPARE(view.logicScript(&ok), QStringLiteral("DO3=NOT(DI3)\nDO7=NOT(DI7)\n"));
+    QVERIFY(ok);
+    Logic back = view.logicData();
+    QCOMPARE(back.dataVector().size(), 1000);
+    QCOMPARE(back.dataVector().at(3).schemeName(), QStringLiteral("P3"));
+    QCOMPARE(back.dataVector().at(3).gateDataVector().size(), 3);
+    QCOMPARE(back.dataVector().at(7).gateDataVector().at(2).signalName(), QStringLiteral("DO7"));
+    QCOMPARE(view.builtPages(), 1);
+
+    view.setCurrentTab(3);
+    QCOMPARE(view.builtPages(), 2);
+    QCOMPARE(view.pageScene(3)->elementsInOrder().size(), 3);
+    view.tabStrip()->selectTab(500);
+    view.tabStrip()->removeTargetTab();
+    QCOMPARE(view.pageCount(), 999);
+    QCOMPARE(view.pageTitles().at(500), QStringLiteral("P501"));
+    QVERIFY(view.builtPages() <= 4);
+    QCOMPARE(view.logicScript(&ok), QStringLiteral("DO3=NOT(DI3)\nDO7=NOT(DI7)\n"));
+    back = view.logicData();
+    QCOMPARE(back.dataVector().size(), 999);
+    QCOMPARE(back.dataVector().at(500).schemeName(), QStringLiteral("P501"));
+    QCOMPARE(back.dataVector().at(3).gateDataVector().size(), 3);
 }
 
 QTEST_MAIN(tst_LogicView)

@@ -7,6 +7,8 @@
 
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private slots:
     void closeIndex_data();
     void closeIndex();
     void narrowStrip();
+    void manyTabsScroll();
     void rows();
     void renameSecondRow();
     void clickNewTab();
@@ -216,6 +219,44 @@ void tst_TabBar::closeArea()
     box->done(QMessageBox::Ok);
     QCOMPARE(view.pageCount(), 1);
     QCOMPARE(strip->tabTitles(), QStringList {"Logic 2"});
+}
+
+// A logic of many pages keeps the window as high as it was: five rows of tabs show, the others
+// scroll, and the selected tab's row scrolls into sight.
+void tst_TabBar::manyTabsScroll()
+{
+    LogicView view;
+    view.resize(700, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int windowHeight = view.height();
+    Logic logic;
+    for (int i = 0; i < 300; ++i) {
+        LogicData page;
+        page.setSchemeName(QStringLiteral("Logic %1").arg(i + 1));
+        logic.addLogicData(page);
+    }
+    QString error;
+    QVERIFY2(view.loadLogic(logic, &error), qPrintable(error));
+    QCoreApplication::processEvents();
+    TabBar *strip = view.tabStrip();
+    auto *area = qobject_cast<QScrollArea *>(strip->parentWidget()->parentWidget());
+    QVERIFY(area);
+    QCOMPARE(area->height(), 5 * strip->rowHeightPixels() + 4);
+    QVERIFY(strip->minimumHeight() > 20 * strip->rowHeightPixels());
+    QCOMPARE(view.height(), windowHeight);
+    const auto rowShown = [&](int index) {
+        const int top = strip->cellOf(index).y() * strip->rowHeightPixels();
+        const QRect shown(0, area->verticalScrollBar()->value(), strip->width(), area->viewport()->height());
+        return shown.contains(QPoint(1, top + 1)) && shown.contains(QPoint(1, top + strip->rowHeightPixels() - 1));
+    };
+    QCOMPARE(view.currentPage(), 299);
+    QVERIFY(rowShown(299));
+    view.setCurrentTab(0);
+    QVERIFY(rowShown(0));
+    strip->selectTab(150);
+    QVERIFY(rowShown(150));
+    saveScreenshot(&view, QStringLiteral("manytabs"));
 }
 
 void tst_TabBar::picture()

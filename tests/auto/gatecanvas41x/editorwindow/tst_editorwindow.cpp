@@ -3,14 +3,19 @@
 #include "fulldisk.h"
 #include "scenehelpers.h"
 #include "screenshot.h"
+#include "testpaths.h"
 
 #include "host/mainwindow.h"
+#include "items/notegate.h"
 #include "scene/logicscene.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 
 using namespace GC_NAMESPACE;
@@ -23,6 +28,14 @@ void write(const QString &fileName, const QByteArray &data)
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
+}
+
+// The stand-alone program's look (its style sheet, on which the light drawings show) for a screenshot.
+void programLook(QWidget &window)
+{
+    QFile style(kxTestData("/../../gatecanvas41x/host/style.css"));
+    if (style.open(QIODevice::ReadOnly))
+        window.setStyleSheet(QString::fromUtf8(style.readAll()));
 }
 
 } // namespace
@@ -42,6 +55,9 @@ private slots:
     void loadTexts();
     void loadPackageLogic();
     void loadSavedLogic();
+    void loadRefusedLogic();
+    void loadLeavesOutUnshown();
+    void longNoteAndPagesShow();
 };
 
 void tst_EditorWindow::window()
@@ -221,6 +237,109 @@ void tst_EditorWindow::loadSavedLogic()
     QVERIFY(!other.loadLogic(damaged, &error));
     QVERIFY2(error.contains(QStringLiteral("damaged.kxl")), qPrintable(error));
     QCOMPARE(other.editorWidget()->logicData().dataVector().first().gateDataVector().size(), 4);
+}
+
+// A file the editor cannot hold whole is refused, named, and the diagram stays: two pages (the
+// editor shows one, and a save would lose the other), a setting that its dialog would refuse.
+void tst_EditorWindow::loadRefusedLogic()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    load(*window.editorWidget(), {gate(Gate::Not, {}, 0, QPointF(0, 0))});
+    const QString pages = dir.filePath(QStringLiteral("pages.kxl"));
+    Logic two = logicOf({gate(Gate::And, {}, 0, QPointF(0, 0))});
+    two.addLogicData(two.dataVector().first());
+    write(pages, bytesOf(two));
+    QString error;
+    QVERIFY(!window.loadLogic(pages, &error));
+    QVERIFY2(error.startsWith(pages) && error.contains(QLatin1String("has 2 pages")), qPrintable(error));
+
+    LogicGateData delay = gate(Gate::Delay, {0}, 0, QPointF(48, 96));
+    delay.setDelayTimeLow(2147483648u);
+    const QString late = dir.filePath(QStringLiteral("late.kxl"));
+    write(late, bytesOf(logicOf({delay})));
+    QVERIFY(!window.loadLogic(late, &error));
+    QVERIFY2(error.contains(QLatin1String("The delay gate at (48, 96) on page 1")), qPrintable(error));
+    const auto records = window.editorWidget()->logicData().dataVector().first().gateDataVector();
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().type(), Gate::Not);
+}
+
+// What the editor cannot show is left out and said: an element of an unknown kind, a wire whose
+// other end is on no pin.
+void tst_EditorWindow::loadLeavesOutUnshown()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    LogicGateData unknown = gate(Gate::Not, {1}, 2, QPointF(240, 0));
+    unknown.setType(static_cast<Gate::GateType>(99));
+    const QString file = dir.filePath(QStringLiteral("unknown.kxl"));
+    write(file, bytesOf(logicOf({input("LI_1", 1, QPointF(0, 0)), gate(Gate::Not, {3}, 4, QPointF(240, 240)),
+                                    output("LO_1", 4, QPointF(480, 240)), unknown})));
+    QString error;
+    QString leftOut;
+    QVERIFY2(window.loadLogic(file, &error, &leftOut), qPrintable(error));
+    QCOMPARE(leftOut,
+        QStringLiteral("Left out of the logic, which this editor cannot show: 1 element of a kind this editor "
+                       "does not know; 2 wires leading to no pin."));
+    const auto records = window.editorWidget()->logicData().dataVector().first().gateDataVector();
+    QCOMPARE(records.size(), 3);
+    QVERIFY(window.loadLogic(file, &error, &leftOut));
+    QVERIFY(!leftOut.isEmpty());
+    load(*window.editorWidget(), {});
+    const QString whole = dir.filePath(QStringLiteral("whole.kxl"));
+    write(whole, bytesOf(logicOf({input("LI_1", 1, QPointF(0, 0)), output("LO_1", 1, QPointF(240, 0))})));
+    QVERIFY(window.loadLogic(whole, &error, &leftOut));
+    QVERIFY(leftOut.isEmpty());
+}
+
+// A note of one long word shows wrapped within the note's width; a file of three pages is refused with
+// a box saying why, the diagram shown staying.
+void tst_EditorWindow::longNoteAndPagesShow()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    programLook(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString text = QStringLiteral("A note of one long word: ") + QStringLiteral("Kalvento").repeated(500)
+        + QStringLiteral(" and words after it.");
+    const QVector<LogicGateData> records {input("DIGI_DI1", 1, QPointF(0, 0)), gate(Gate::Not, {1}, 2, QPointF(240, 0)),
+        output("LOGIC_OUT1", 2, QPointF(480, 12)), note(text, QPointF(0, 144))};
+    const QString noteFile = dir.filePath(QStringLiteral("note.kxl"));
+    write(noteFile, bytesOf(logicOf(records)));
+    QString error;
+    QVERIFY2(window.loadLogic(noteFile, &error), qPrintable(error));
+    NoteGate *shown = nullptr;
+    for (LogicGate *element : window.editorWidget()->logicScene()->elementsInOrder()) {
+        if (element->gateType() == Gate::Note)
+            shown = static_cast<NoteGate *>(element);
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->textItem()->toPlainText(), text);
+    QCOMPARE(shown->textItem()->document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(shown->boundingRect().width(), shown->textItem()->textWidth());
+    saveScreenshot(&window, QStringLiteral("editorwindow-longnote"));
+    // Its top, beside the elements.
+    QGraphicsView *canvas = window.findChild<QGraphicsView *>();
+    QVERIFY(canvas);
+    canvas->ensureVisible(QRectF(0, 0, 1, 1));
+    saveScreenshot(&window, QStringLiteral("editorwindow-longnote-top"));
+
+    Logic pages = logicOf(records);
+    pages.addLogicData(logicOf({gate(Gate::And, {}, 0, QPointF(0, 0))}).dataVector().first());
+    pages.addLogicData(LogicData());
+    const QString pagesFile = dir.filePath(QStringLiteral("pages.kxl"));
+    write(pagesFile, bytesOf(pages));
+    QVERIFY(!window.loadLogic(pagesFile, &error));
+    QVERIFY2(error.contains(QLatin1String("has 3 pages, but this editor holds one page only")), qPrintable(error));
+    QCOMPARE(window.editorWidget()->logicData().dataVector().first().gateDataVector().size(), records.size());
+    // The box the window shows for it.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), error, QMessageBox::Ok, &window);
+    programLook(box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    saveScreenshot(&box, QStringLiteral("editorwindow-pages-refused"));
 }
 
 QTEST_MAIN(tst_EditorWindow)

@@ -1,5 +1,7 @@
 // libFuzzer target for the import from the logic script and details texts (package members that
-// come from a relay or a file): any text either reads or is refused with a message.
+// come from a relay or a file): any text either reads or is refused with a message, and what reads is
+// looked through as the editor looks through it before it shows it.
+#include "scene/logicreview.h"
 #include "script/logicimport.h"
 
 #include <QByteArray>
@@ -25,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const LogicImport::Result result = LogicImport::read(script, details, lookup);
     if (result.ok && result.error.size() > 0)
         __builtin_trap();
+    if (result.ok) {
+        // The import makes one page, within both editors' pages, and notes within a note's length.
+        Logic logic = result.logic;
+        const QString refused = LogicReview::refusal(logic, 1);
+        if (refused.contains(QLatin1String("pages")) || refused.contains(QLatin1String("characters;")))
+            __builtin_trap();
+        LogicReview::leaveOutUnshown(logic);
+    }
     // The same lines handed over one at a time from lists of QString::split's parts (a CR at their end
     // dropped) read the same: the text's own cut is split's.
     const auto listed = [](const QString &text) {

@@ -1,14 +1,18 @@
 // The eighteen element kinds: construction, symbols, painting; the note.
 #include "allkinds.h"
+#include "scenehelpers.h"
 #include "paintrecorder.h"
 #include "screenshot.h"
 #include "testgate.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QStyleOptionGraphicsItem>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 
 using namespace GC_NAMESPACE;
 
@@ -61,6 +65,8 @@ private slots:
     void paintsEveryKind();
     void noteRecord();
     void noteWraps();
+    void noteLongWordWrapsAnywhere();
+    void noteLengthLimit();
 };
 
 void tst_GateKinds::construction_data()
@@ -349,6 +355,69 @@ void tst_GateKinds::noteWraps()
     QCOMPARE(note->boundingRect().width(), 120.0);
     const QList<QGraphicsItem *> found = scene.items(QRectF(2, height - 3, 2, 2));
     QVERIFY(found.contains(note));
+}
+
+// Wrapping at word boundaries lays a word of n characters out in time in the square of n: a note
+// with a word far longer than a line wraps anywhere, laid out in time linear in its length. Notes of
+// ordinary words, however long, keep their words whole.
+void tst_GateKinds::noteLongWordWrapsAnywhere()
+{
+    QGraphicsScene scene;
+    auto *note = static_cast<NoteGate *>(makeKind(Gate::Note));
+    scene.addItem(note);
+    const auto mode = [note] { return note->textItem()->document()->defaultTextOption().wrapMode(); };
+    LogicGateData record;
+    record.setType(Gate::Note);
+    record.setNoteText(QStringLiteral("see ") + QString(5000, QLatin1Char('w')) + QStringLiteral(" here"));
+    note->setGateData(record);
+    QCOMPARE(mode(), QTextOption::WrapAnywhere);
+    QVERIFY(note->textItem()->document()->documentLayout()->documentSize().width() <= 120.0);
+    QVERIFY(note->boundingRect().height() > 20 * 40);
+
+    QStringList words;
+    for (int i = 0; i < 2000; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    record.setNoteText(words.join(QLatin1Char(' ')));
+    note->setGateData(record);
+    QCOMPARE(mode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // Typing follows: a long word typed in switches, taking it out switches back.
+    QTextCursor cursor(note->textItem()->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QLatin1Char(' ') + QString(NoteGate::longestWrappedWord + 1, QLatin1Char('x')));
+    QCOMPARE(mode(), QTextOption::WrapAnywhere);
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 2);
+    cursor.removeSelectedText();
+    QCOMPARE(mode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+// A note holds at most 20000 characters, far beyond any real note: what typing or pasting takes past
+// that is taken out again and said, and the record never holds more.
+void tst_GateKinds::noteLengthLimit()
+{
+    ReportedMessages messages;
+    QGraphicsScene scene;
+    auto *note = static_cast<NoteGate *>(makeKind(Gate::Note));
+    scene.addItem(note);
+    LogicGateData record;
+    record.setType(Gate::Note);
+    record.setNoteText(QStringLiteral("ab"));
+    note->setGateData(record);
+    QTextCursor cursor(note->textItem()->document());
+    cursor.setPosition(1);
+    cursor.insertText(QString(20005, QLatin1Char('x')));
+    QCOMPARE(note->gateData().noteText(), QLatin1Char('a') + QString(19998, QLatin1Char('x')) + QLatin1Char('b'));
+    QCOMPARE(messages.texts,
+        QStringList({"A note holds at most 20000 characters: the rest of what was typed or pasted was left out."}));
+    QCoreApplication::processEvents();
+    QCOMPARE(note->textItem()->toPlainText().size(), 20000);
+    QCOMPARE(messages.texts.size(), 1);
+    cursor.setPosition(0);
+    cursor.deleteChar();
+    cursor.insertText(QStringLiteral("y"));
+    QCoreApplication::processEvents();
+    QCOMPARE(note->gateData().noteText().left(2), QStringLiteral("yx"));
+    QCOMPARE(messages.texts.size(), 1);
 }
 
 QTEST_MAIN(tst_GateKinds)

@@ -69,6 +69,10 @@ private slots:
     void coordinates();
     void notes_data();
     void notes();
+    void noteLengthLimit_data();
+    void noteLengthLimit();
+    void seedFiles_data();
+    void seedFiles();
     void signalPlaces_data();
     void signalPlaces();
     void multiLineGate();
@@ -179,6 +183,13 @@ void tst_LogicImport::unreadableLines_data()
                                      << "Logic script line 1: comparison code \"9\" is not 0 to 5";
     QTest::newRow("compare value") << "X=ANCOMPS(A,abc,1)\n"
                                    << "Logic script line 1: compare value \"abc\" is not a number";
+    // The comparator's dialog takes 0 to 4294967295; a script gives no more.
+    QTest::newRow("compare value below") << "X=ANCOMPS(A,-1,1)\n"
+                                         << "Logic script line 1: compare value \"-1\" is not from 0 to 4294967295";
+    QTest::newRow("compare value above") << "X=ANCOMPS(A,1e10,1)\n"
+                                         << "Logic script line 1: compare value \"1e10\" is not from 0 to 4294967295";
+    QTest::newRow("compare value nan") << "X=ANCOMPS(A,nan,1)\n"
+                                       << "Logic script line 1: compare value \"nan\" is not a number";
     QTest::newRow("crlf") << "X=NOT(A)\r\nY=BAD(A)\r\n"
                           << "Logic script line 2: unknown keyword \"BAD\"";
 }
@@ -272,6 +283,69 @@ void tst_LogicImport::notes()
     for (const LogicGateData &note : ofType(result, Gate::Note))
         read.append(note.noteText());
     QCOMPARE(read, texts);
+}
+
+// A note holds at most 20000 characters, quotes of the older form not counted; a longer one refuses the
+// import by the details line it begins on, one of the older form that is never closed too.
+void tst_LogicImport::noteLengthLimit_data()
+{
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("error");
+    const QString full(20000, QLatin1Char('n'));
+    const QString over(20001, QLatin1Char('n'));
+    const QString refused = QStringLiteral("Logic details line 3: the note there holds more than 20000 characters, the most "
+                                           "a note may hold");
+    QTest::newRow("escaped at the limit") << "1@2\n#Notes\n0@0@\"" + full + "\"\n" << 20000 << QString();
+    QTest::newRow("escaped past it") << "1@2\n#Notes\n0@0@\"" + over + "\"\n" << 0 << refused;
+    QTest::newRow("older at the limit, quotes inside") << "1@2\n#Notes\n0@0@\"" + full.left(19997) + "\"\"x\nn\"\n"
+                                                         << 20000 << QString();
+    QTest::newRow("older past it over lines") << "1@2\n#Notes\n0@0@\"" + full + "\nmore\"\n0@0@\"n\"\n" << 0
+                                                << refused;
+    QTest::newRow("older never closed") << "1@2\n#Notes\n0@0@\"" + QString(3000, QLatin1Char('w'))
+            + QStringLiteral("\nabc").repeated(10000)
+                                          << 0 << refused;
+}
+
+void tst_LogicImport::noteLengthLimit()
+{
+    QFETCH(QString, details);
+    QFETCH(int, length);
+    QFETCH(QString, error);
+    const LogicImport::Result result = import(QStringLiteral("X=NOT(A)\n"), details);
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error.isEmpty());
+    if (result.ok) {
+        const QVector<LogicGateData> notes = ofType(result, Gate::Note);
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().noteText().size(), length);
+    }
+}
+
+// The fuzzing's seeds of the limits: the script, a zero byte, the details.
+void tst_LogicImport::seedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("compare values") << "/logic/compare_limits.import"
+                                    << "Logic script line 1: compare value \"1e10\" is not from 0 to 4294967295";
+    QTest::newRow("long notes") << "/fuzz/limits/import_longnote.txt"
+                                << "Logic details line 4: the note there holds more than 20000 characters, the most a "
+                                   "note may hold";
+}
+
+void tst_LogicImport::seedFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFile f(kxTestData() + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const int split = bytes.indexOf('\0');
+    QVERIFY(split > 0);
+    const LogicImport::Result result = import(QString::fromUtf8(bytes.left(split)), QString::fromUtf8(bytes.mid(split + 1)));
+    QCOMPARE(result.error, error);
+    QVERIFY(!result.ok);
 }
 
 // A gate written as several lines (two output signals and its internal wire) is one gate again.
@@ -416,20 +490,24 @@ void tst_LogicImport::shortLinesWithoutAList()
     const auto script = HeldStringLines::generated(count + 2, [&](qint64 i) {
         return i == 0 ? QStringLiteral("#Logic script:") : i == 1 ? QStringLiteral("A=NOT(B)") : comment;
     });
-    const auto details = HeldStringLines::generated(2 * count + 4, [&](qint64 i) {
+    // The comment lines of the notes are passed over; the older note goes on over 5000 of them, within
+    // the length of a note.
+    const int noteLines = 5000;
+    const qint64 detailLines = count + noteLines + 4;
+    const auto details = HeldStringLines::generated(detailLines, [&](qint64 i) {
         if (i == 0)
             return QStringLiteral("10@20");
         if (i == 1)
             return QStringLiteral("#Notes");
         if (i == count + 2)
             return QStringLiteral("1@2@older");
-        if (i == 2 * count + 3)
+        if (i == detailLines - 1)
             return QStringLiteral("form\"");
         return comment;
     });
     const LogicImport::Result result = LogicImport::read(script->source(), details->source(), {});
     QCOMPARE(script->given(), qint64(count + 2));
-    QCOMPARE(details->given(), qint64(2 * count + 4));
+    QCOMPARE(details->given(), detailLines);
     QCOMPARE(script->held(), qint64(0));
     QCOMPARE(details->held(), qint64(0));
     QVERIFY2(result.ok, qPrintable(result.error));
@@ -437,7 +515,7 @@ void tst_LogicImport::shortLinesWithoutAList()
     const QVector<LogicGateData> notes = ofType(result, Gate::Note);
     QCOMPARE(notes.size(), 1);
     // The older form takes every line up to the closing quote.
-    QCOMPARE(notes.first().noteText(), "older\n" + QStringLiteral("#c\n").repeated(count) + "form");
+    QCOMPARE(notes.first().noteText(), "older\n" + QStringLiteral("#c\n").repeated(noteLines) + "form");
 }
 
 // A bare script is known as such only at its end: the lines before a marker are read as its lines

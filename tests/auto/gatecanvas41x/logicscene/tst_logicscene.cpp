@@ -5,6 +5,7 @@
 #include "screenshot.h"
 #include "testgate.h"
 
+#include "data/gatelimits.h"
 #include "data/logic.h"
 #include "dialogs/analogcomparerdialog.h"
 #include "dialogs/componentselector.h"
@@ -25,6 +26,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <limits>
 
 using namespace GC_NAMESPACE;
 
@@ -132,7 +135,8 @@ void deleteItemByItem(QGraphicsScene &scene)
             gates.append(static_cast<LogicGate *>(item));
     }
     for (SignalLine *wire : qAsConst(wires)) {
-        if (WireIndex::contains(wire))
+        // One deleted before may have taken it along.
+        if (scene.items().contains(wire))
             delete wire;
     }
     for (LogicGate *gate : qAsConst(gates))
@@ -212,6 +216,11 @@ private slots:
 #endif
     void damagedPayloads_data();
     void damagedPayloads();
+    void pasteRefusedSettings_data();
+    void pasteRefusedSettings();
+    void stackingEnds();
+    void elementsComeAndGo();
+    void takenRecords();
     void background();
 #if defined(GATECANVAS_TABBED)
     void noLimitsNoNumbers();
@@ -794,7 +803,8 @@ void tst_LogicScene::partialDeleteKeepsTheRest()
     QCOMPARE(draggedWire != nullptr, !drawnFrom.isEmpty() && !selected.contains(drawnFrom));
     for (int number : freed) {
         QVERIFY2(!wireNumberPool.contains(number), qPrintable(QString::number(number)));
-        QVERIFY(WireIndex::wires(number, &scene).isEmpty());
+        for (QGraphicsItem *item : scene.items())
+            QVERIFY(item->type() != SignalLine::Type || static_cast<SignalLine *>(item)->wireNumber() != number);
     }
     for (int number : held)
         QVERIFY2(wireNumberPool.contains(number), qPrintable(QString::number(number)));
@@ -1010,6 +1020,136 @@ void tst_LogicScene::damagedPayloads()
     setPayload(payload);
     scene.paste(QPointF(0, 0));
     QCOMPARE(countOf(scene, LogicGate::Type), pasted);
+}
+
+// A payload holding a setting that its element's dialog would refuse pastes nothing, saying which.
+void tst_LogicScene::pasteRefusedSettings_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("message");
+    const auto payload = [](const LogicGateData &record) { return recordBytes({plain(Gate::And), record}); };
+    LogicGateData delay = plain(Gate::Delay, QPointF(24, 0));
+    delay.setDelayTimeLow(3000000000u);
+    QTest::newRow("delay") << payload(delay)
+                           << "The delay gate at (24, 0) in the clipboard has a low delay time of 3000000000 ms; a "
+                              "delay time is at most 2147483647 ms. Nothing was pasted.";
+    LogicGateData counter = plain(Gate::Counter);
+    counter.setCounterTrigger(quint32(-2));
+    QTest::newRow("counter") << payload(counter)
+                             << "The counter gate at (0, 0) in the clipboard has the trigger 4294967294; a trigger is "
+                                "at most 2147483647. Nothing was pasted.";
+    LogicGateData comparer = plain(Gate::AnalogComparer);
+    comparer.setAnalogComparerValue(-std::numeric_limits<float>::infinity());
+    QTest::newRow("comparator") << payload(comparer) << "The analog comparator at (0, 0) in the clipboard compares with -inf";
+    QTest::newRow("note") << payload(diagram::note(QString(GateLimits::maxNoteLength + 1, QLatin1Char('n')), QPointF(0, 0)))
+                          << "The note at (0, 0) in the clipboard holds 20001 characters";
+}
+
+void tst_LogicScene::pasteRefusedSettings()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, message);
+    ReportedMessages messages;
+    LogicScene scene;
+    setPayload(payload);
+    scene.paste(QPointF(0, 0));
+    QCOMPARE(countOf(scene, LogicGate::Type), 0);
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts.first().startsWith(message), qPrintable(messages.texts.first()));
+    QVERIFY(messages.texts.first().endsWith(QLatin1String("Nothing was pasted.")));
+    setPayload(recordBytes({plain(Gate::And)}));
+    scene.paste(QPointF(0, 0));
+    QCOMPARE(countOf(scene, LogicGate::Type), 1);
+}
+
+// The views scroll a loaded diagram to the first and the last of items(): the scene finds them
+// without listing every item, and they are the same, through loads, pastes, additions and deletions.
+// The scene's list of elements follows them in and out: deleted, moved to another scene, put back.
+void tst_LogicScene::elementsComeAndGo()
+{
+    LogicScene scene;
+    scene.loadGateData({plain(Gate::And), plain(Gate::Or, QPointF(240, 0)), plain(Gate::Xor, QPointF(480, 0))});
+    QCOMPARE(scene.elementCount(), 3);
+    const QVector<LogicGate *> gates = scene.elementsInOrder();
+    delete gates.at(0);
+    QCOMPARE(scene.elementCount(), 2);
+    LogicScene other;
+    scene.removeItem(gates.at(1));
+    other.addItem(gates.at(1));
+    QCOMPARE(scene.elementCount(), 1);
+    QCOMPARE(other.elementCount(), 1);
+    QCOMPARE(scene.elementsInOrder(), QVector<LogicGate *>({gates.at(2)}));
+    QCOMPARE(other.elementsInOrder(), QVector<LogicGate *>({gates.at(1)}));
+    other.removeItem(gates.at(1));
+    scene.addItem(gates.at(1));
+    QCOMPARE(scene.elementsInOrder(), QVector<LogicGate *>({gates.at(1), gates.at(2)}));
+    QCOMPARE(other.elementCount(), 0);
+    QCOMPARE(scene.topmostItem()->topLevelItem(), gates.at(1));
+}
+
+void tst_LogicScene::stackingEnds()
+{
+    LogicScene scene;
+    QVERIFY(!scene.topmostItem());
+    QVERIFY(!scene.bottommostItem());
+    const auto same = [&scene] {
+        const QList<QGraphicsItem *> items = scene.items();
+        return items.isEmpty() ? !scene.topmostItem() && !scene.bottommostItem()
+                               : scene.topmostItem() == items.first() && scene.bottommostItem() == items.last();
+    };
+    QVector<LogicGateData> records = chainRows(3);
+    records << diagram::note(QStringLiteral("last"), QPointF(0, 960)) << diagram::gate(Gate::Not, {99}, 0, QPointF(720, 960));
+    scene.loadGateData(records);
+    QVERIFY(same());
+    QCOMPARE(scene.bottommostItem()->type(), int(SignalLine::Type));
+    QVector<LogicGateData> gatesOnly {plain(Gate::And), plain(Gate::Or, QPointF(240, 0))};
+    scene.loadGateData(gatesOnly);
+    QVERIFY(same());
+    // Without wires: the first element at the bottom, a pin of the last on top.
+    QCOMPARE(scene.bottommostItem(), static_cast<QGraphicsItem *>(scene.elementsInOrder().first()));
+    QCOMPARE(scene.topmostItem()->parentItem(), static_cast<QGraphicsItem *>(scene.elementsInOrder().last()));
+    scene.loadGateData(records);
+    LogicGate *added = addAt(scene, Gate::Or, QPointF(2400, 0));
+    QVERIFY(same());
+    for (QGraphicsItem *item : scene.items())
+        item->setSelected(item->type() == LogicGate::Type && item != added);
+    scene.copySelection();
+    scene.paste(QPointF(0, 2400));
+    QVERIFY(same());
+    delete added;
+    QVERIFY(same());
+    QVector<LogicGateData> none;
+    scene.loadGateData(none);
+    QVERIFY(same());
+}
+
+// Records handed over are taken, made half by half, and the diagram is the same as from records lent.
+void tst_LogicScene::takenRecords()
+{
+    LogicScene lent;
+    LogicScene taken;
+    QVector<LogicGateData> records = chainRows(600);
+    QVERIFY(records.size() > 4096);
+    lent.loadGateData(records);
+    QCOMPARE(records.size(), 600 * 8);
+    QVector<LogicGateData> handed = records;
+    handed.detach();
+    taken.loadGateData(std::move(handed));
+    QVERIFY(handed.isEmpty());
+    QCOMPARE(taken.elementCount(), lent.elementCount());
+    const QVector<LogicGateData> fromLent = lent.gateDataList();
+    const QVector<LogicGateData> fromTaken = taken.gateDataList();
+    QCOMPARE(fromTaken.size(), fromLent.size());
+    for (int i = 0; i < fromLent.size(); ++i) {
+        QCOMPARE(fromTaken.at(i).type(), fromLent.at(i).type());
+        QCOMPARE(fromTaken.at(i).pos(), fromLent.at(i).pos());
+        QCOMPARE(fromTaken.at(i).inputPinData().size(), fromLent.at(i).inputPinData().size());
+    }
+    // Shared records are not taken from their other holder.
+    QVector<LogicGateData> shared = records;
+    taken.loadGateData(std::move(shared));
+    QCOMPARE(records.size(), 600 * 8);
+    QCOMPARE(records.first().outputPinData().size(), 1);
 }
 
 void tst_LogicScene::background()

@@ -165,7 +165,16 @@ void tst_LogicView41x::logicDataOfEmptyDiagram()
 
 void tst_LogicView41x::loadTwoPages()
 {
+    // The editor holds one page: a logic of two is refused, saying so, and the diagram shown
+    // stays; showing the last page alone would lose the first when saved.
     LogicView41x view;
+    LogicData shown;
+    shown.setData({gate(Gate::Not, {}, 0, QPointF(0, 0))});
+    Logic one;
+    one.addLogicData(shown);
+    QString error;
+    QVERIFY(view.loadLogic(one, &error));
+    QVERIFY(error.isEmpty());
     LogicData first;
     first.setData({gate(Gate::And, {}, 0, QPointF(0, 0)), gate(Gate::Or, {}, 0, QPointF(240, 0))});
     LogicData second;
@@ -173,12 +182,18 @@ void tst_LogicView41x::loadTwoPages()
     Logic logic;
     logic.addLogicData(first);
     logic.addLogicData(second);
-    view.loadLogic(logic);
-    const QVector<LogicGate *> gates = view.logicScene()->elementsInOrder();
-    QCOMPARE(gates.size(), 1);
-    QCOMPARE(gates.first()->gateType(), Gate::Latch);
+    QVERIFY(!view.loadLogic(logic, &error));
+    QVERIFY2(error.contains(QLatin1String("has 2 pages, but this editor holds one page only")), qPrintable(error));
+    QCOMPARE(view.logicScene()->elementsInOrder().size(), 1);
+    QCOMPARE(view.logicScene()->elementsInOrder().first()->gateType(), Gate::Not);
+    {
+        ReportedMessages messages;
+        view.loadLogic(logic);
+        QCOMPARE(messages.texts, QStringList({error}));
+    }
+    QCOMPARE(view.logicScene()->elementsInOrder().size(), 1);
     Logic empty;
-    view.loadLogic(empty);
+    QVERIFY(view.loadLogic(empty, &error));
     QVERIFY(view.logicScene()->items().isEmpty());
 }
 

@@ -29,6 +29,7 @@ private slots:
     void comparerOpens();
     void comparerEmits();
     void comparerNeedsOperator();
+    void comparerAboveLimit();
     void cancelEmitsNothing();
 };
 
@@ -204,6 +205,27 @@ void tst_ParameterDialogs::comparerNeedsOperator()
     QTest::mouseClick(dialog.okButtonWidget(), Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().at(0).toUInt(), 1u);
+}
+
+// A value past the range is refused with a reason, as the records' test refuses it from a file.
+void tst_ParameterDialogs::comparerAboveLimit()
+{
+    AnalogComparerDialog dialog(1, 0.0f);
+    dialog.show();
+    QSignalSpy spy(&dialog, &AnalogComparerDialog::setAnalogValues);
+    dialog.edit()->setText(QStringLiteral("5000000000"));
+    QTest::mouseClick(dialog.okButtonWidget(), Qt::LeftButton);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(dialog.isVisible());
+#if defined(GATECANVAS_TABBED)
+    QCOMPARE(dialog.refusal(), QStringLiteral("The compare value must be a number from -268435455 to 268435455."));
+    dialog.edit()->setText(QStringLiteral("268435455"));
+#else
+    QCOMPARE(dialog.refusal(), QStringLiteral("The compare value must be a number from 0 to 4294967295."));
+    dialog.edit()->setText(QStringLiteral("4294967295"));
+#endif
+    QTest::mouseClick(dialog.okButtonWidget(), Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
 }
 
 void tst_ParameterDialogs::cancelEmitsNothing()

@@ -34,6 +34,15 @@ void tst_SignalRegistry::pool_data()
     QTest::newRow("use twice, release once") << steps("use=3 use=3 release=3 lacks=3 take=1 take=2 take=3");
     QTest::newRow("use 0 changes nothing") << steps("use=0 take=1 has=0 release=0 take=2");
     QTest::newRow("lowest gap first") << steps("take=1 take=2 take=3 take=4 release=3 release=1 take=1 take=3 take=5");
+    QTest::newRow("numbers a file brings") << steps("use=2147483647 use=-4 use=4194304 has=2147483647 has=-4 "
+                                                    "has=4194304 lacks=4194303 release=2147483647 lacks=2147483647 take=1");
+    QTest::newRow("far number, then the lowest") << steps("use=4194303 take=1 has=4194303 release=4194303 lacks=4194303");
+    QStringList acrossWords;
+    for (int n = 1; n <= 130; ++n)
+        acrossWords << QStringLiteral("take=%1").arg(n);
+    acrossWords << QStringLiteral("release=64") << QStringLiteral("release=127") << QStringLiteral("take=64")
+                << QStringLiteral("take=127") << QStringLiteral("take=131") << QStringLiteral("lacks=132");
+    QTest::newRow("across words of the table") << acrossWords;
 }
 
 void tst_SignalRegistry::pool()

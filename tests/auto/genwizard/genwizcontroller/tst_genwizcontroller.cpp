@@ -131,6 +131,28 @@ private slots:
         QVERIFY(!missing->text().contains(QLatin1String("WIZ2_GENI2\n")));
     }
 
+    // The generator wizard names corrections through the same list: twenty, then a count.
+    void manyCorrectionsAreCounted()
+    {
+        Assembled wizard;
+        QByteArray content;
+        const QMap<QString, WizardParam> &params = *wizard.model.parameters();
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            content += it.key().toUtf8() + "\tnan\n";
+        QVERIFY(params.size() > 40);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("many.kxgwz"));
+        QVERIFY(write(path, content));
+        wizard.view.setFileChooser([path](GenWizView::FileDialogKind) { return path; });
+        wizard.view.openFile();
+        auto *box = wizard.view.findChild<QMessageBox *>(QStringLiteral("genWizCorrections"));
+        QVERIFY(box && box->isVisible());
+        const QStringList lines = box->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 22);
+        QVERIFY2(lines.last().startsWith(QLatin1String("and ")) && lines.last().endsWith(QLatin1String(" more")),
+            qPrintable(lines.last()));
+    }
+
     void untouchedSaveWritesTheTableInNameOrder()
     {
         Assembled wizard;

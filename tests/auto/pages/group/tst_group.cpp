@@ -421,6 +421,105 @@ private slots:
         QCOMPARE(g->findChildren<LabelItem *>().size(), 6);
     }
 
+    // The gaps between consecutive shown rows, each row's place taken in the group's content.
+    static QList<int> gaps(Group *g)
+    {
+        QList<int> list;
+        QRect previous;
+        for (LabelItem *row : g->rows()) {
+            if (!row->isVisible())
+                continue;
+            const QRect place(row->mapTo(g->content(), QPoint(0, 0)), row->size());
+            if (previous.isValid())
+                list << place.top() - previous.bottom();
+            previous = place;
+        }
+        return list;
+    }
+
+    void longListStandsInBlocks_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("perSlice");
+        QTest::newRow("a block and a half, built at once") << RowBlocks::BlockRows * 5 / 2 << 1000;
+        QTest::newRow("a block and a half, in slices") << RowBlocks::BlockRows * 5 / 2 << 10;
+        QTest::newRow("blocks just full, in slices") << RowBlocks::BlockRows * 3 << 7;
+    }
+    void longListStandsInBlocks()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, perSlice);
+        Group::setRowsPerSlice(perSlice);
+        const QStringList names = m_host->description.parseMenu("0")->pageGroups.at(1)->itemNames;
+        QStringList many;
+        for (int i = 0; i < rows; ++i)
+            many << names.at(i % names.size());
+        Group *g = group(record(many, *m_host), false);
+        m_page->resize(700, 900);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QTRY_VERIFY(!g->hasRowsLeft());
+        QCoreApplication::processEvents();
+        const QList<LabelItem *> built = g->rows();
+        QCOMPARE(built.size(), rows);
+        // The first rows stand in the content itself, in order and ahead of the rest; each row after
+        // them in a block of its own run of rows, the blocks in order after them.
+        QBoxLayout *content = g->contentLayout();
+        for (int k = 0; k < RowBlocks::BlockRows; ++k)
+            QCOMPARE(content->indexOf(built.at(k)), k);
+        const int blocks = (rows - RowBlocks::BlockRows + RowBlocks::BlockRows - 1) / RowBlocks::BlockRows;
+        for (int k = RowBlocks::BlockRows; k < rows; ++k) {
+            QWidget *block = built.at(k)->parentWidget();
+            QCOMPARE(block->parentWidget(), g->content());
+            QCOMPARE(content->indexOf(block), RowBlocks::BlockRows + (k - RowBlocks::BlockRows) / RowBlocks::BlockRows);
+            QCOMPARE(block->layout()->indexOf(built.at(k)), (k - RowBlocks::BlockRows) % RowBlocks::BlockRows);
+        }
+        QCOMPARE(g->content()->findChildren<QWidget *>("rowBlock", Qt::FindDirectChildrenOnly).size(), blocks);
+        // They read as one list: every row shown, in order, a row's height apart.
+        const QList<int> between = gaps(g);
+        QCOMPARE(between.size(), rows - 1);
+        QVERIFY(between.first() > 0);
+        QCOMPARE(between.count(between.first()), between.size());
+        for (LabelItem *row : built)
+            QVERIFY(row->isVisible());
+    }
+
+    void blockOfHiddenRowsTakesNoPlace()
+    {
+        // A block of rows that the value of TIME_SYNC hides, between two of rows always shown.
+        QStringList many;
+        for (int i = 0; i < RowBlocks::BlockRows * 2; ++i)
+            many << "CT_PRI";
+        for (int i = 0; i < RowBlocks::BlockRows; ++i)
+            many << "SNTP_INTERVAL";
+        for (int i = 0; i < 3; ++i)
+            many << "VT_PRI";
+        Group *g = group(record(many, *m_host), false);
+        m_page->resize(700, 900);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QTRY_VERIFY(!g->hasRowsLeft());
+        QCoreApplication::processEvents();
+        const QList<LabelItem *> rows = g->rows();
+        QWidget *hiddenBlock = rows.at(RowBlocks::BlockRows * 2)->parentWidget();
+        QVERIFY(rows.at(RowBlocks::BlockRows * 2)->isHidden());
+        QVERIFY(hiddenBlock->isHidden());
+        QVERIFY(!rows.last()->parentWidget()->isHidden());
+        // The rows either side of the hidden ones stand a row's gap apart, as all others.
+        QList<int> between = gaps(g);
+        QCOMPARE(between.size(), RowBlocks::BlockRows * 2 + 3 - 1);
+        QCOMPARE(between.count(between.first()), between.size());
+
+        m_host->cache->writeValue(h("TIME_SYNC"), "1");
+        g->updateVisibility();
+        QCoreApplication::processEvents();
+        QVERIFY(!hiddenBlock->isHidden());
+        QVERIFY(rows.at(RowBlocks::BlockRows * 2)->isVisible());
+        between = gaps(g);
+        QCOMPARE(between.size(), rows.size() - 1);
+        QCOMPARE(between.count(between.first()), between.size());
+    }
+
     void missingParameterShiftsNothing()
     {
         auto r = record({"CT_PRI", "NO_SUCH_PARAMETER", "VT_PRI"}, *m_host);

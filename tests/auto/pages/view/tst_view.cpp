@@ -7,6 +7,7 @@
 #include "paramdb/menurecords.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QTreeWidget>
 #include <QLabel>
 #include <QtTest>
+
+#include <algorithm>
 
 using pagestest::FakeHost;
 
@@ -273,6 +276,86 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(shownRows(v), whole);
         QCOMPARE(v->scrollWidget()->height(), height);
+    }
+
+    // A page of many rows of its own builds the first at once and the rest in the idle time; refreshed
+    // before they are all there, the later rows follow the visibility rules and show the values.
+    void longPageBuiltInSlices_data()
+    {
+        QTest::addColumn<bool>("readEarly");
+        QTest::newRow("filled in the idle time") << false;
+        QTest::newRow("rows read at once") << true;
+    }
+    void longPageBuiltInSlices()
+    {
+        QFETCH(bool, readEarly);
+        QStringList names;
+        const int count = RowBlocks::BlockRows * 2 + 20;
+        for (int i = 0; i < count; ++i)
+            names << (i % 3 == 0 ? "CT_PRI" : i % 3 == 1 ? "SNTP_INTERVAL" : "VT_PRI");
+        const auto page = [&] {
+            std::shared_ptr<ItemStruct> record = items(names);
+            record->pageGroups << m_host->description.parseMenu("0")->pageGroups.at(1);
+            View *v = view(record);
+            v->resize(800, 600);
+            v->show();
+            v->refresh();
+            return v;
+        };
+        const auto shownRows = [](View *v) {
+            QStringList list;
+            for (LabelItem *row : v->rows()) {
+                // A hidden row has no place.
+                if (!row->isVisible()) {
+                    list << QString("%1=%2 hidden").arg(row->attributeText(), row->lineEditText());
+                    continue;
+                }
+                const QPoint at = row->mapTo(v->scrollWidget(), QPoint());
+                list << QString("%1=%2 %3 %4,%5 %6x%7")
+                            .arg(row->attributeText(), row->lineEditText())
+                            .arg(row->isVisible())
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(row->width())
+                            .arg(row->height());
+            }
+            return list;
+        };
+        View *v = page();
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QTRY_VERIFY(!v->hasRowsLeft());
+        QCoreApplication::processEvents();
+        const QStringList whole = shownRows(v);
+        QCOMPARE(whole.size(), count);
+
+        Group::setRowsPerSlice(10);
+        m_host->cache->writeValue(h("CT_PRI"), "650");
+        v = page();
+        const QList<LabelItem *> made = v->findChildren<LabelItem *>();
+        QCOMPARE(std::count_if(made.cbegin(), made.cend(),
+                     [v](LabelItem *row) { return !v->groups().first()->isAncestorOf(row); }),
+            10);
+        QVERIFY(v->hasRowsLeft());
+        if (readEarly) {
+            QCOMPARE(v->rows().size(), count);
+            QVERIFY(!v->hasRowsLeft());
+        }
+        QTRY_VERIFY(!v->hasRowsLeft());
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QCoreApplication::processEvents();
+        const QList<LabelItem *> rows = v->rows();
+        QCOMPARE(rows.size(), count);
+        // SNTP_INTERVAL is hidden while TIME_SYNC is 0.
+        QCOMPARE(names.at(count - 3), QString("SNTP_INTERVAL"));
+        QVERIFY(rows.at(count - 3)->isHidden());
+        QCOMPARE(rows.last()->lineEditText(), QString("650"));
+        // The rows stand ahead of the page's group, as a page built at once has them.
+        QBoxLayout *layout = qobject_cast<QBoxLayout *>(v->scrollWidget()->layout());
+        QCOMPARE(layout->indexOf(v->groups().first()), RowBlocks::BlockRows + 2);
+        QStringList sliced = shownRows(v);
+        QCOMPARE(sliced.size(), whole.size());
+        for (int k = 0; k < count; ++k)
+            QCOMPARE(sliced.at(k), QString(whole.at(k)).replace("=400 ", "=650 "));
     }
 
     void picture()

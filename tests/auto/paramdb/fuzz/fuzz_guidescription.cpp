@@ -1,8 +1,10 @@
 // libFuzzer target for the GUI description loader: the input is a settings package's
 // menustruct.xml, loaded beside the sample relay's other files (tests/data/relay), then walked as
 // the pages walk it: every menu path reachable from the top view, its registers, groups and graphs,
-// and the side lists of the logic editor, the carousel and the mimic view.
+// and the side lists of the logic editor, the carousel and the mimic view. Its count limits are
+// lowered (fuzzmenulimits.h), so that inputs past them stay small.
 #include "fuzzinput.h"
+#include "fuzzmenulimits.h"
 #include "fuzzquiet.h"
 #include "paramdb/graphstruct.h"
 #include "paramdb/guidescription.h"
@@ -93,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     menu->write(data, size);
     GuiDescription description;
     description.setDatabase(database);
+    static const MenuLimits limits = fuzzMenuLimits();
+    description.setLimits(limits);
     if (description.loadGuiParams(menu->folder()) != GuiDescription::Loaded) {
         description.errorString();
         return 0;

@@ -235,6 +235,52 @@ private slots:
         QCOMPARE(description.parseMenu("")->tabCount, 13);
     }
 
+    // A description that holds more than its limits allow (here a million sibling pages, which the DOM reader
+    // would keep in gigabytes) is refused before anything is built or read from the package, with its count
+    // and the limit; what was loaded stays.
+    void descriptionPastItsLimitsIsRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(copyRelay(dir.path()));
+        ParamDatabase db;
+        db.loadTranslations(dir.path() + "/language.lan");
+        GuiDescription description;
+        description.setDatabase(&db);
+        QCOMPARE(description.loadGuiParams(dir.path()), 0);
+        const unsigned parameters = db.parameterCount();
+        QVERIFY(writeFile(dir.path() + "/menustruct.xml",
+            "<menustruct><menu><tabviewmain>"
+                + QByteArray("<tab name=\"TXT_299\"><view header=\"TXT_299\"/></tab>").repeated(1000000)
+                + "</tabviewmain></menu></menustruct>"));
+        QCOMPARE(description.loadGuiParams(dir.path()), int(GuiDescription::MenuFileTooLarge));
+        QCOMPARE(description.errorString(),
+            QString("menustruct.xml, line 1: the element <tabviewmain> holds 1000000 pages (\"tab\" and \"icon\" "
+                    "elements), more than the 1000 one menu may have."));
+        QCOMPARE(description.parseMenu("")->tabCount, 13);
+        QCOMPARE(db.parameterCount(), parameters);
+
+        // A limit of the settings, and one set for the description.
+        QVERIFY(QFile::remove(dir.path() + "/menustruct.xml"));
+        QVERIFY(QFile::copy(RelayDir + "/menustruct.xml", dir.path() + "/menustruct.xml"));
+        QSettings settings(makerName(), productName());
+        settings.setValue("SettingsDialog/maxMenuGraphs", 11);
+        settings.sync();
+        const int tooMany = description.loadGuiParams(dir.path());
+        settings.remove("SettingsDialog/maxMenuGraphs");
+        QCOMPARE(tooMany, int(GuiDescription::MenuFileTooLarge));
+        QVERIFY2(description.errorString().startsWith("menustruct.xml holds 12 graphs, more than the 11"),
+            qPrintable(description.errorString()));
+        MenuLimits limits;
+        limits.groupItems = 213;
+        description.setLimits(limits);
+        QCOMPARE(description.loadGuiParams(dir.path()), int(GuiDescription::MenuFileTooLarge));
+        QVERIFY2(description.errorString().contains("the element <group> holds 214 items, more than the 213"),
+            qPrintable(description.errorString()));
+        limits.groupItems = 214;
+        description.setLimits(limits);
+        QCOMPARE(description.loadGuiParams(dir.path()), 0);
+    }
+
     // The limit comes from the settings; a value that is no whole number in range gives the default.
     void nestingLimitFromTheSettings_data()
     {

@@ -281,7 +281,7 @@ void tst_AddFcdaDialog::warnsOnceAboutMissingMembers()
     const Fcda subId = member("LD0", "|XCBR|1", "Loc", "SV", "subID");
     dialog.setSelectedFcdas({vendor, member("LD0", "|XCBR|1", "Pos", "ST", "q"), unknown, subId});
     QCOMPARE(boxes.texts.size(), 1);
-    QCOMPARE(boxes.titles.first(), QStringLiteral("IEC61860 dialog"));
+    QCOMPARE(boxes.titles.first(), QStringLiteral("IEC 61850 dialog"));
     QCOMPARE(boxes.texts.first(),
         QStringLiteral("Cannot find FCDA(s):\n\n[DC].LD0.LLN0.NamPlt.vendor\n[ST].LD0.GGIO1.Ind1.stVal\n"
                        "[SV].LD0.XCBR1.Loc.subID\n\nPlease select those manually"));

@@ -243,7 +243,7 @@ void tst_AttributeModel::rejectedEdits()
     const QStringList before = references(panel->document().data());
     edit(target, attribute, value);
     QCOMPARE(boxes->texts, QStringList({message}));
-    QCOMPARE(boxes->titles, QStringList({"IEC61860 dialog"}));
+    QCOMPARE(boxes->titles, QStringList({"IEC 61850 dialog"}));
     QCOMPARE(target->attributes().value(attribute), old);
     QCOMPARE(references(panel->document().data()), before);
 }

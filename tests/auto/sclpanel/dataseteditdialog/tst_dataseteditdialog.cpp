@@ -223,7 +223,7 @@ void tst_DatasetEditDialog::okAtTheLimit()
     QCOMPARE(accepted.size(), warning.isEmpty() ? 1 : 0);
     QCOMPARE(boxes.texts, warning.isEmpty() ? QStringList() : QStringList {warning});
     if (!warning.isEmpty())
-        QCOMPARE(boxes.titles.first(), QStringLiteral("IEC61860 edit dataset dialog"));
+        QCOMPARE(boxes.titles.first(), QStringLiteral("IEC 61850 edit dataset dialog"));
     QCOMPARE(d.dataset().fcdas().size(), members);
 }
 
@@ -475,7 +475,7 @@ void tst_DatasetEditDialog::unreadableStageFileWarns()
     DatasetEditDialog d;
     DatasetEditDialog::setMaximumStageFileSize(limit);
     QCOMPARE(boxes.texts.size(), 1);
-    QCOMPARE(boxes.titles.first(), QStringLiteral("IEC61860 dialog"));
+    QCOMPARE(boxes.titles.first(), QStringLiteral("IEC 61850 dialog"));
     const QString prefix = QStringLiteral("Error handling %1: ").arg(folder.path(QStringLiteral("stages.csv")));
     QVERIFY2(boxes.texts.first().startsWith(prefix), qPrintable(boxes.texts.first()));
     QVERIFY(boxes.texts.first().size() > prefix.size());

@@ -234,7 +234,7 @@ void tst_LogicalNodeDialog::fiveDevicesAtMost()
     dialog->addLogicalDevice();
     QCOMPARE(dialog->tableModel()->columnCount(), 7);
     QCOMPARE(boxes->texts, QStringList {"Max logical devices reached (5)"});
-    QCOMPARE(boxes->titles, QStringList {"IEC61860 dialog"});
+    QCOMPARE(boxes->titles, QStringList {"IEC 61850 dialog"});
 }
 
 void tst_LogicalNodeDialog::firstDeviceStays()

@@ -6,6 +6,9 @@
 #include "../common/scltestutil.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace sclpanel;
@@ -60,6 +63,7 @@ private slots:
     void extractEdition2();
     void extractEdition1();
     void chooserClosed();
+    void chooserDialog();
     void singleIedWithoutChooser();
     void failures_data();
     void failures();
@@ -221,6 +225,30 @@ void tst_ScdHandler::chooserClosed()
     QString error = QStringLiteral("keep");
     QVERIFY(!extract(scltest::dataPath("station.scd"), error, QString()));
     QCOMPARE(error, QStringLiteral("keep"));
+}
+
+// The handler's own chooser, named after the standard: IEC 61850.
+void tst_ScdHandler::chooserDialog()
+{
+    ScdHandler handler;
+    handler.setManufacturer("Rizeve");
+    handler.setEdition1Template(m_ed1.toWeakRef());
+    handler.setEdition2Template(m_ed2.toWeakRef());
+    QString title;
+    QStringList choices;
+    QTimer::singleShot(0, &handler, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        for (const QRadioButton *button : dialog->findChildren<QRadioButton *>())
+            choices << button->text();
+        dialog->reject();
+    });
+    QString error = QStringLiteral("keep");
+    QVERIFY(!handler.extractIed(scltest::dataPath("station.scd"), error));
+    QCOMPARE(title, QStringLiteral("IEC 61850"));
+    QVERIFY(choices.size() > 1);
 }
 
 void tst_ScdHandler::singleIedWithoutChooser()

@@ -380,7 +380,7 @@ void tst_SclPanel::failedOpenKeepsTheDocument()
     QCOMPARE(boxes->texts.size(), 1);
     const QString expected = warning.contains(QLatin1String("%1")) ? warning.arg(path) : warning;
     QVERIFY2(boxes->texts.first().startsWith(expected), qPrintable(boxes->texts.first()));
-    QCOMPARE(boxes->titles.first(), QStringLiteral("IEC61860 dialog"));
+    QCOMPARE(boxes->titles.first(), QStringLiteral("IEC 61850 dialog"));
     QCOMPARE(panel.document(), document);
     QCOMPARE(ied->attributes().value(QStringLiteral("desc")), QStringLiteral("edited"));
     QVERIFY(panel.hasUnsavedEdits());

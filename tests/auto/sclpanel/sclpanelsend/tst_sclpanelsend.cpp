@@ -403,7 +403,7 @@ void tst_SclPanelSend::exportToMissingFolderWarns()
     // With the cause after the file's name.
     const QString warning = QStringLiteral("Error trying to save file %1: No such file or directory").arg(path);
     QCOMPARE(boxes->texts, QStringList({warning, warning}));
-    QCOMPARE(boxes->titles.value(0), QStringLiteral("IEC61860 dialog"));
+    QCOMPARE(boxes->titles.value(0), QStringLiteral("IEC 61850 dialog"));
 }
 
 void tst_SclPanelSend::exportToFullDiskWarns_data()

@@ -54,8 +54,12 @@ public:
     }
     QVector<LogicTimerGate> timerGates() override { return gates; }
     void writeLogic(QDataStream &out) override { out << qint32(2) << diagram; }
-    bool readLogic(QDataStream &in) override
+    // A text beginning "refuse" is refused as the editors refuse a logic they cannot hold; one
+    // beginning "part" is shown with something left out.
+    bool readLogic(QDataStream &in, QString *refusal, QString *leftOut) override
     {
+        refusal->clear();
+        leftOut->clear();
         qint32 version = 0;
         QString text;
         in >> version;
@@ -64,6 +68,12 @@ public:
         in >> text;
         if (in.status() != QDataStream::Ok)
             return false;
+        if (text.startsWith(QLatin1String("refuse"))) {
+            *refusal = QStringLiteral("The logic has 2 pages.");
+            return false;
+        }
+        if (text.startsWith(QLatin1String("part")))
+            *leftOut = QStringLiteral("Left out: 1 wire.");
         diagram = text;
         return true;
     }
@@ -505,6 +515,27 @@ private slots:
         QVERIFY2(errors->at(0).at(0).toString().contains(message), qPrintable(errors->at(0).at(0).toString()));
     }
 
+    // A stream read cleanly that the editor refuses is said as the editor's reason, not as damage;
+    // what it left out of one it showed is said as a warning.
+    void refusedAndPartlyShownLogic()
+    {
+        QSignalSpy warnings(handler.get(), &LogicHandler::warningOccurred);
+        handler->setLogicView(editor.get());
+        QVERIFY(writeAll(work("logic.kxl"), kxlOf(2, "refuse me")));
+        handler->loadLogicFromKxs();
+        QCOMPARE(editor->diagram, QString("diagram A"));
+        QCOMPARE(status->count(), 0);
+        QCOMPARE(errors->count(), 1);
+        QCOMPARE(errors->at(0).at(0).toString(), work("logic.kxl") + ": The logic has 2 pages.");
+        QVERIFY(writeAll(work("logic.kxl"), kxlOf(2, "part of it")));
+        handler->loadLogicFromKxs();
+        QCOMPARE(editor->diagram, QString("part of it"));
+        QCOMPARE(errors->count(), 1);
+        QCOMPARE(warnings.count(), 1);
+        QCOMPARE(warnings.at(0).at(0).toString(), work("logic.kxl") + ": Left out: 1 wire.");
+        QCOMPARE(statusTexts(), QStringList {"Logic loaded."});
+    }
+
     void tabbedExportAndImport()
     {
         handler->setLogicView(editor.get());
@@ -694,6 +725,56 @@ private slots:
         // Closing the editor: the handler forgets it.
         again.reset();
         QVERIFY(!handler->logicView());
+    }
+
+    // The tabbed editor itself: a delay time past its dialog's limit refuses the file, naming the
+    // gate; an element of an unknown kind is left out and said.
+    void tabbedEditorRefusesAndLeavesOut()
+    {
+        QSignalSpy warnings(handler.get(), &LogicHandler::warningOccurred);
+        auto view = std::make_unique<gatecanvas::LogicView>();
+        TabbedLogicEditor::attach(view.get(), handler.get());
+        gatecanvas::LogicGateData delay;
+        delay.setType(gatecanvas::Gate::Delay);
+        delay.setPos(QPointF(24, 48));
+        delay.setDelayTimeLow(4000000000u);
+        gatecanvas::LogicData page;
+        page.setSchemeName(QStringLiteral("Timers"));
+        page.setData({delay});
+        gatecanvas::Logic logic;
+        logic.addLogicData(page);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << logic;
+        }
+        QVERIFY(writeAll(work("logic.kxl"), bytes));
+        emit view->reloadRequested();
+        QCOMPARE(errors->count(), 1);
+        const QString refused = errors->at(0).at(0).toString();
+        QVERIFY2(refused.contains("The delay gate at (24, 48) on page 1 (\"Timers\") has a low delay time of "
+                                  "4000000000 ms"),
+            qPrintable(refused));
+        QVERIFY(view->pageTitles().isEmpty());
+
+        gatecanvas::LogicGateData unknown;
+        unknown.setType(static_cast<gatecanvas::Gate::GateType>(77));
+        page.setData({unknown});
+        logic = gatecanvas::Logic();
+        logic.addLogicData(page);
+        bytes.clear();
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << logic;
+        }
+        QVERIFY(writeAll(work("logic.kxl"), bytes));
+        emit view->reloadRequested();
+        QCOMPARE(errors->count(), 1);
+        QCOMPARE(view->pageTitles(), QStringList {"Timers"});
+        QCOMPARE(warnings.count(), 1);
+        QVERIFY2(warnings.at(0).at(0).toString().endsWith("1 element of a kind this editor does not know."),
+            qPrintable(warnings.at(0).at(0).toString()));
+        QCOMPARE(statusTexts(), QStringList {"Logic loaded."});
     }
 
     // The main window hands the editor it opens to the handler, which loads the package's logic into

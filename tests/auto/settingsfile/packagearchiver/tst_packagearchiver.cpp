@@ -657,6 +657,102 @@ private slots:
         QFile::remove(zip);
     }
 
+    // 7-Zip's words for an archive it cannot read whole, and the member it names.
+    void damageIsRead_data()
+    {
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("data error") << "\nERROR: Data Error : values.txt\n\nSub items Errors: 1\n"
+                                    << "Data Error"
+                                    << "values.txt";
+        QTest::newRow("check sum, CRLF") << "ERROR: CRC Failed : dir/a b.txt\r\n"
+                                         << "CRC Failed"
+                                         << "dir/a b.txt";
+        QTest::newRow("a name with the separator") << "ERROR: Headers Error : a : b.txt\n"
+                                                   << "Headers Error"
+                                                   << "a : b.txt";
+        QTest::newRow("the archive's end") << "ERRORS:\nUnexpected end of archive\n"
+                                           << "Unexpected end of archive" << QString();
+        QTest::newRow("the last one counts") << "ERROR: Data Error : a.txt\nERROR: CRC Failed : b.txt\n"
+                                             << "CRC Failed"
+                                             << "b.txt";
+        QTest::newRow("no damage") << "ERROR: Can not open output file : Permission denied : a.txt\n"
+                                   << QString() << QString();
+        QTest::newRow("nothing") << QString() << QString() << QString();
+    }
+    void damageIsRead()
+    {
+        QFETCH(QString, printed);
+        QFETCH(QString, damage);
+        QFETCH(QString, member);
+        const std::pair<QString, QString> found = PackageArchiver::damageIn(printed);
+        QCOMPARE(found.first, damage);
+        QCOMPARE(found.second, member);
+    }
+
+    // A member whose data unpack to other than its headers state (a bomb: 36 KB stated, megabytes
+    // in its data; a byte changed in its data) is refused as damage of the archive, naming the member,
+    // and the target stays as it was.
+    void damagedMemberIsNamed_data()
+    {
+        QTest::addColumn<QVector<Member>>("members");
+        QTest::addColumn<bool>("flip");
+        QTest::newRow("bomb") << QVector<Member> {file("English.lan"), bomb("values.txt", 8 << 20, 36864)} << false;
+        QByteArray text;
+        for (int i = 0; i < 2000; ++i)
+            text += QByteArray::number(i * 7919) + ' ';
+        QTest::newRow("changed byte") << QVector<Member> {file("values.txt", text)} << true;
+    }
+    void damagedMemberIsNamed()
+    {
+        QFETCH(QVector<Member>, members);
+        QFETCH(bool, flip);
+        const QString zip = root_.filePath(QStringLiteral("d.zip"));
+        QVERIFY(makeZip(zip, members));
+        if (flip) {
+            QByteArray bytes = readFile(zip);
+            // In the middle of the member's deflated data, behind its 40-byte local header.
+            bytes[40 + (bytes.size() - 40) / 4] = char(bytes.at(40 + (bytes.size() - 40) / 4) ^ 0x55);
+            QVERIFY(writeFile(zip, bytes));
+        }
+        QVERIFY(writeFile(work() + "/values.txt", "old"));
+        PackageArchiver archiver;
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(archiver.failure(), PackageArchiver::ArchiverFailed);
+        QCOMPARE(archiver.exitCode(), 2);
+        QCOMPARE(archiver.damagedMember(), QString("values.txt"));
+        QVERIFY2(!archiver.damage().isEmpty(), qPrintable(archiver.output()));
+        QCOMPARE(archiver.errorString(),
+            QString("The archive is damaged at its member values.txt (7-Zip: %1, exit code 2).")
+                .arg(archiver.damage()));
+        QCOMPARE(tree(work()), QStringList {"values.txt"});
+        QCOMPARE(readFile(work() + "/values.txt"), QByteArray("old"));
+        // Its test says the same.
+        QVERIFY(!archiver.test(zip));
+        QCOMPARE(archiver.damagedMember(), QString("values.txt"));
+        QFile::remove(zip);
+    }
+
+    // A member that would replace a folder of the target (the work folder's "projects") is refused
+    // with the reason.
+    void folderInTheWayIsNamed()
+    {
+        const QString zip = root_.filePath(QStringLiteral("inway.zip"));
+        QVERIFY(makeZip(zip, {file("values.txt", "new"), file("projects", "a file")}));
+        QVERIFY(QDir(work()).mkpath("projects/p1"));
+        QVERIFY(writeFile(work() + "/values.txt", "old"));
+        const QStringList before = tree(work());
+        PackageArchiver archiver;
+        QVERIFY(!archiver.unpack(zip, work(), PackageArchiver::Flat));
+        QCOMPARE(archiver.failure(), PackageArchiver::FileError);
+        QCOMPARE(archiver.errorString(),
+            work() + "/projects cannot be replaced: it is a folder, and the archive's member projects is a file.");
+        QCOMPARE(tree(work()), before);
+        QCOMPARE(readFile(work() + "/values.txt"), QByteArray("old"));
+        QFile::remove(zip);
+    }
+
     // What the system refused 7-Zip (its "errno=" line) is the first thing the message says.
     void systemCauseComesFirst_data()
     {
@@ -671,8 +767,8 @@ private slots:
         QTest::newRow("the last one counts")
             << QByteArray("errno=13 : Permission denied\nerrno=28 : No space left on device\n")
             << qt_error_string(ENOSPC);
-        QTest::newRow("no number") << QByteArray("errno=x : nothing\nERROR: Data Error : a.txt\n") << QString();
-        QTest::newRow("none") << QByteArray("ERROR: Data Error : a.txt\n") << QString();
+        QTest::newRow("no number") << QByteArray("errno=x : nothing\nERROR: Something : a.txt\n") << QString();
+        QTest::newRow("none") << QByteArray("ERROR: Something : a.txt\n") << QString();
     }
 
     void systemCauseComesFirst()

@@ -212,6 +212,14 @@ private slots:
         QTest::newRow("broken menustruct.xml") << ""
                                                << "menustruct.xml" << QByteArray("<menustruct><menu>")
                                                << invalid.arg("Could not load menustruct. *menustruct.xml: line *");
+        // The count, the limit and the member.
+        QTest::newRow("menustruct.xml past a limit")
+            << ""
+            << "menustruct.xml"
+            << "<menustruct><menu><view><group>" + QByteArray("<item>CT_PRI</item>").repeated(10001)
+                + "</group></view></menu></menustruct>"
+            << invalid.arg("Could not load menustruct. menustruct.xml, line 1: the element <group> holds 10001 items, "
+                           "more than the 10000 one group or page may have.");
         QTest::newRow("no visibility.txt")
             << "visibility.txt"
             << "" << QByteArray() << invalid.arg("Could not load visibility parameters.");
@@ -252,6 +260,48 @@ private slots:
         QVERIFY2(expected.match(got).hasMatch(), qPrintable(got));
         QCOMPARE(package_->fileOpen(), int(SettingsPackage::NoFile));
         QFile::remove(path("broken.kxs"));
+    }
+
+    // Members doubled in case, or stored under Windows paths, are named before anything is loaded.
+    void memberProblems_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("whole") << "" << QStringList() << "";
+        QTest::newRow("values.txt and VALUES.TXT")
+            << "" << QStringList {"VALUES.TXT"}
+            << "m.kxs cannot be opened: it holds values.txt and VALUES.TXT, two members whose names differ only in "
+               "case; a settings file holds each member once.";
+        QTest::newRow("twins in folders") << "" << QStringList {"old/Events.txt"}
+                                          << "m.kxs cannot be opened: it holds events.txt and Events.txt, two members "
+                                             "whose names differ only in case; a settings file holds each member once.";
+        QTest::newRow("Windows paths")
+            << "pkg\\" << QStringList()
+            << "m.kxs cannot be opened: its members are not where a settings file keeps them (pkg\\English.lan is "
+               "named with a Windows folder path; a settings file keeps English.lan at its top).";
+        QTest::newRow("one Windows path") << "" << QStringList {"old\\VALUES.txt"} << "";
+        // A flat unpack takes the members out of their folders.
+        QTest::newRow("in a folder") << "pkg/" << QStringList() << "";
+    }
+    void memberProblems()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, message);
+        QVector<Member> members;
+        for (const QString &name : SampleMembers)
+            members << file(prefix + name, readFile(kxTestData("/relay/") + name));
+        for (const QString &name : extra)
+            members << file(name, "extra");
+        QVERIFY(makeZip(path("m.kxs"), members));
+        QCOMPARE(openAndWait(path("m.kxs")), 0);
+        QCOMPARE(package_->memberProblem(), message);
+        if (message.isEmpty()) {
+            QVERIFY(package_->loadEnglishTexts());
+            QCOMPARE(package_->loadDescription(), QString());
+        }
+        QFile::remove(path("m.kxs"));
     }
 
     void languageTexts()

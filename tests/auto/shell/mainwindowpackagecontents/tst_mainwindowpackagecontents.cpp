@@ -309,6 +309,57 @@ private slots:
         QVERIFY(!anyContains(historyRows(*whole), "have no value in"));
     }
 
+    // A package that is damaged, or whose members are doubled in case, stored under Windows paths or
+    // in the way of the work folder's own folders, is refused with that reason, not with the first
+    // member the load then lacks.
+    void misleadingPackages_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bomb") << "bomb"
+                              << "p.kxs is damaged at its member values.txt (7-Zip: Data Error, exit code 2).";
+        QTest::newRow("case twins") << "twins"
+                                    << "p.kxs cannot be opened: it holds VALUES.TXT and values.txt, two members whose "
+                                       "names differ only in case; a settings file holds each member once.";
+        QTest::newRow("Windows paths")
+            << "windows"
+            << "p.kxs cannot be opened: its members are not where a settings file keeps them (pkg\\English.lan is "
+               "named with a Windows folder path; a settings file keeps English.lan at its top).";
+        QTest::newRow("projects") << "projects"
+                                  << "p.kxs cannot be opened: %1/projects cannot be replaced: it is a folder, and the "
+                                     "archive's member projects is a file.";
+    }
+
+    void misleadingPackages()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        if (kind == "bomb") {
+            QVERIFY(makePackage(path("p.kxs"), {}, {"values.txt"}, {bomb("values.txt", 8 << 20, 36864)}));
+        } else if (kind == "twins") {
+            QVERIFY(makePackage(path("p.kxs"), {}, {}, {file("VALUES.TXT", readFile(relayFile("values.txt")))}));
+        } else if (kind == "windows") {
+            QVector<Member> members;
+            for (const QString &name : qAsConst(m_sampleMembers))
+                members << file("pkg\\" + name, readFile(relayFile(name)));
+            QVERIFY(makeZip(path("p.kxs"), members));
+        } else {
+            QVERIFY(makePackage(path("p.kxs"), {}, {}, {file("projects", "a file")}));
+        }
+        auto w = makeWindow();
+        if (kind == "projects") {
+            QVERIFY(QDir(workDirectory()).mkpath("projects/p1"));
+            message = message.arg(QDir::toNativeSeparators(workDirectory()));
+        }
+        openAndWait(*w, path("p.kxs"));
+        QVERIFY(waitFor([&] { return !m_boxes->texts.isEmpty(); }));
+        QCOMPARE(m_boxes->texts, QStringList {message});
+        QCOMPARE(m_boxes->titles.first(), QString("Error"));
+        QVERIFY(!w->isFileOpen());
+        QVERIFY(!hasPages(*w));
+        QVERIFY(!w->form()->actionSave->isEnabled());
+    }
+
     void refusedArchives_data()
     {
         QTest::addColumn<QVector<Member>>("members");
@@ -335,7 +386,8 @@ private slots:
         QVERIFY(waitFor([&] { return !m_boxes->texts.isEmpty(); }));
         // One sentence naming the file; 7-Zip's listing is in the details, not in the box's text.
         const QString text = m_boxes->texts.first();
-        QVERIFY2(text.startsWith(truncate ? "evil.kxs is not a complete settings file: " : "evil.kxs cannot be opened: "),
+        // 7-Zip finds the archive's end missing: it is damaged.
+        QVERIFY2(text.startsWith(truncate ? "evil.kxs is damaged (7-Zip: " : "evil.kxs cannot be opened: "),
             qPrintable(text));
         QVERIFY2(!text.contains('\n') && text.size() < 300, qPrintable(text));
         QCOMPARE(m_boxes->titles.first(), QString("Error"));

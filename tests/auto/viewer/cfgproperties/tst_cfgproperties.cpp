@@ -170,6 +170,8 @@ private slots:
     void textRecording();
     void malformedTextRecording_data();
     void malformedTextRecording();
+    void numbersPastTheLimit_data();
+    void numbersPastTheLimit();
     void secondRecordReplacesFirst();
     void valueAndPhasorLookup();
     void accessors();
@@ -1153,6 +1155,55 @@ void tst_CFGProperties::malformedTextRecording()
     // A recording that cannot be opened is an error too, never an empty success.
     QVERIFY(!load(m, dir.filePath(QStringLiteral("missing.txt"))));
     QVERIFY(!m.errorString.isEmpty());
+}
+
+void tst_CFGProperties::numbersPastTheLimit_data()
+{
+    // The file that is changed ("r.cfg", "r.dat" or "r.txt"), its text, and the whole message.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("last sample") << "r.cfg" << withLine(9, "1000,2147483648")
+                                 << "r.cfg, line 9: field 2 is past the limit: \"2147483648\" is more than 2147483647";
+    QTest::newRow("analog count") << "r.cfg" << withLine(2, "4,2147483648A,2D")
+                                  << "r.cfg, line 2: field 2 is past the limit: \"2147483648A\" is more than "
+                                     "2147483647";
+    QTest::newRow("channel number, below")
+        << "r.cfg" << withLine(3, "-2147483649,IA,A,Line 1,A,0.01,0,0,-32767,32767,1000,5,S")
+        << "r.cfg, line 3: field 1 is past the limit: \"-2147483649\" is less "
+           "than -2147483648";
+    QTest::newRow("factor") << "r.cfg" << withLine(4, "2,UA,A,Line 1,kV,1e999,0,0,-32767,32767,20000,100,P")
+                            << "r.cfg, line 4: field 6 is past the limit: \"1e999\" is more than 1.798e+308";
+    // A negative count is no number past a limit.
+    QTest::newRow("negative count") << "r.cfg" << withLine(9, "1000,-1")
+                                    << "r.cfg, line 9: field 2 is not a number: \"-1\"";
+    QByteArray dat = readAll(fixture(QStringLiteral("sine1999.dat")));
+    QTest::newRow("analog value") << "r.dat" << QByteArray(dat).replace("2,1000,95,31", "2,1000,1e39,31")
+                                  << "r.dat, line 2: value 3 is past the limit: \"1e39\" is more than 3.403e+38";
+    QTest::newRow("digital value") << "r.dat"
+                                   << QByteArray(dat).replace("2,1000,95,31,0,0", "2,1000,95,31,0,2147483648")
+                                   << "r.dat, line 2: value 6 is past the limit: \"2147483648\" is more than "
+                                      "2147483647";
+    QTest::newRow("text recording") << "r.txt" << QByteArray("#IA[A]\n01/02/2024-10:00:00:000,-4e38\n")
+                                    << "r.txt, line 2: field 2 is past the limit: \"-4e38\" is less than -3.403e+38";
+    QTest::newRow("no number") << "r.txt" << QByteArray("#IA[A]\n01/02/2024-10:00:00:000,x1\n")
+                               << "r.txt, line 2: field 2 is not a number: \"x1\"";
+}
+
+// A number too large for its field is said so, with the limit, not as no number.
+void tst_CFGProperties::numbersPastTheLimit()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("r.cfg")), readAll(fixture(QStringLiteral("sine1999.cfg"))));
+    writeFile(dir.filePath(QStringLiteral("r.dat")), readAll(fixture(QStringLiteral("sine1999.dat"))));
+    writeFile(dir.filePath(name), text);
+    CFGProperties m;
+    QVERIFY(!load(m, dir.filePath(name.endsWith(QLatin1String(".txt")) ? name : QStringLiteral("r.cfg"))));
+    QCOMPARE(m.errorString, expected);
 }
 
 void tst_CFGProperties::secondRecordReplacesFirst()

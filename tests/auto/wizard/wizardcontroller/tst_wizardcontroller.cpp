@@ -3,6 +3,7 @@
 
 #include "wizard/wizardcalculator.h"
 #include "wizard/wizardcontroller.h"
+#include "wizard/wizardfilewarnings.h"
 #include "wizard/wizarditem.h"
 #include "wizard/wizardmodel.h"
 #include "wizard/wizardradioitem.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -159,6 +161,35 @@ private slots:
         QVERIFY(shown->isVisible());
         QVERIFY2(shown->text().contains(text), qPrintable(shown->text()));
         QCOMPARE(t.view.findChildren<QMessageBox *>().size(), 1);
+        shown->close();
+    }
+
+    // A file of many bad values is named like one of many missing names: the first twenty, then a count.
+    void manyCorrectionsAreCounted()
+    {
+        Trafo t;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("many.kxwz");
+        QByteArray content;
+        int lines = 0;
+        for (const QByteArray &line : wizardtest::readAll(DataDir + "/trafo_defaults.kxwz").split('\n')) {
+            const int tab = line.indexOf('\t');
+            if (tab < 0)
+                continue;
+            content += line.left(tab) + "\tnan\n";
+            ++lines;
+        }
+        QVERIFY(lines > 40);
+        QVERIFY(wizardtest::writeAll(path, content));
+        t.view.setFileChooser([path](WizardView::FileDialogKind) { return path; });
+        t.view.openFile();
+        auto *shown = t.view.findChild<QMessageBox *>("trafoWizCorrections");
+        QVERIFY(shown);
+        const QStringList text = shown->text().split(QLatin1Char('\n'));
+        QCOMPARE(text.size(), 1 + WizardFileWarnings::MaxListedNames + 1);
+        QVERIFY2(text.at(1).contains(QLatin1String(": nan in the file, ")), qPrintable(text.at(1)));
+        QVERIFY2(QRegularExpression(QStringLiteral("^and \\d+ more$")).match(text.last()).hasMatch(),
+            qPrintable(text.last()));
         shown->close();
     }
 

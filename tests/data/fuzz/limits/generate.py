@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the fuzz seeds of hostile sizes: XML nested past the reader's depth limit, logs of one long line
-and of many short ones, text files with a NUL byte, wizard files in other encodings and line ends, and
-event, timer and map files of more lines (or fields) than their readers keep, a values.txt with two lines
-out of order and a logic.txt whose block section names one target on lines apart.
+and of many short ones, logic details with notes of one long word and past a note's length, text files
+with a NUL byte, wizard files in other encodings and line ends, and event, timer and map files of more
+lines (or fields) than their readers keep, a values.txt with two lines out of order, a logic.txt whose
+block section names one target on lines apart and menu descriptions one past each of their count limits.
 Small on disk; the fuzzers grow them further (their -max_len allows hundreds of kilobytes)."""
 import os
 import struct
@@ -80,6 +81,9 @@ def main():
     # The one-page logic import: the script, a NUL, the details with an older note over many lines.
     write('import_manylines.txt', b'#Logic script:\r\nA=NOT(B)\n' + b'#c\n' * 20000 + b'\0' + b'10@20@\n#Notes\n'
           + b'#c\n' * 20000 + b'1@2@older\r\n' + b'x\n' * 100 + b'end"\n3@4@"one"\n')
+    # Its notes of one unbroken word, and an older note over short lines past the length a note may hold.
+    write('import_longnote.txt', b'A=NOT(B)\n\0' + b'10@20@\n#Notes\n1@2@"' + b'w' * 3000 + b'"\n3@4@"older\n'
+          + b'ab\n' * 7000 + b'end"\n')
 
     # Two lines of the sample relay's values.txt swapped: refused with the line that stands out of order.
     with open(os.path.join(HERE, '..', '..', 'relay', 'values.txt'), 'rb') as f:
@@ -90,6 +94,43 @@ def main():
     write('logic_sections.txt', b'\x00#Logic script:\nA=AND(B)\n#Block script:\nIN1=AND(SIG_B)\nIN2=CONNECT(SIG_C)\n'
           b'IN1=CONNECT(SIG_A)\nIN10\nIN1=OR(X(SIG_D))\nIN1=\n#Matrix script:\nLED_1=CONNECT(OUT_3)\n'
           b'LED_2=CONNECT(IN1)\n#End\n')
+
+    # Menu descriptions one past each count limit that fuzz_guidescription sets (lowered there, so that these
+    # stay small): 64 pages and views, 32 pages of one menu, 256 groups and items of one group, 1024 rows of one
+    # page, 32 graphs, 4096 selection entries and 16384 nodes.
+    def menu(body, rest=b''):
+        return b'<menustruct>\n<menu>\n' + body + b'</menu>\n' + rest + b'</menustruct>\n'
+    tab = b'<tab name="TXT_299" icon="general.png"><view header="TXT_299"><group><item>CT_PRI</item></group></view></tab>\n'
+    # The pages in three menus of 21, each within the entries of one menu.
+    def menus(first=b''):
+        return (b'<tabviewmain header="TXT_298">\n' + first
+                + (b'<tab name="TXT_299"><tabviewmain header="TXT_299">\n' + tab * 21 + b'</tabviewmain></tab>\n') * 3
+                + b'</tabviewmain>\n')
+    write('menu_pages.xml', menu(menus()))
+    # The same past a NUL byte, where the stream reader stops and the DOM reader reads on.
+    write('menu_pages_nul.xml', menu(menus(b'<tab name="\0"/>\n')))
+    write('menu_entries.xml', menu(b'<tabviewmain header="TXT_298">\n' + tab * 33 + b'</tabviewmain>\n'))
+    write('menu_views.xml', menu(b'<tabviewmain><tab name="TXT_299"><iconview>' + b'<view/>' * 63
+                                 + b'</iconview></tab></tabviewmain>\n'))
+    write('menu_groups.xml', menu(b'<tabviewmain><tab name="TXT_299"><view>\n'
+                                  + b'<group header="TXT_300"><item>CT_PRI</item></group>\n' * 257
+                                  + b'</view></tab></tabviewmain>\n'))
+    write('menu_groupitems.xml', menu(b'<tabviewmain><tab name="TXT_299"><view><group header="TXT_300">\n'
+                                      + b'<item>CT_PRI</item>\n' * 257 + b'</group></view></tab></tabviewmain>\n'))
+    write('menu_pagerows.xml', menu(b'<tabviewmain><tab name="TXT_299"><view>\n'
+                                    + (b'<group header="TXT_300">' + b'<item>CT_PRI</item>' * 205 + b'</group>\n') * 5
+                                    + b'</view></tab></tabviewmain>\n'))
+    write('menu_graphs.xml', menu(b'<tabviewmain><tab name="TXT_299"><view><group header="TXT_300">\n'
+                                  + b'<graph name="TXT_301"><charac><pickup>OC1_PICKUP_1</pickup></charac></graph>\n' * 33
+                                  + b'</group></view></tab></tabviewmain>\n'))
+    write('menu_selections.xml', menu(b'<tabviewmain><tab name="TXT_299"><view><group header="TXT_300">\n'
+                                      + b'<blockinput><item>OC1_BLK_1</item><list>list_input</list></blockinput>\n' * 41
+                                      + b'</group></view></tab></tabviewmain>\n',
+                                      b'<logic_editor><list_input>' + b'<item>DI1_STATE</item>' * 100
+                                      + b'</list_input></logic_editor>\n'))
+    write('menu_nodes.xml', menu(b'<tabviewmain><tab name="TXT_299"><view><group header="TXT_300"><item>CT_PRI</item>'
+                                 b'</group></view></tab></tabviewmain>\n',
+                                 b'<carousel>' + b'<x>t</x>' * 8192 + b'</carousel>\n'))
 
 
 if __name__ == '__main__':
