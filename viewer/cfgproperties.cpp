@@ -1292,6 +1292,9 @@ void CFGProperties::buildChannels(QVector<QVector<float>> &raw, QVector<QVector<
         ch.rawSamples = std::move(raw[j]);
         // What appendValue does per sample, in one pass over plain arrays.
         const int count = ch.rawSamples.size();
+        // Of the samples' own size: resize() alone would round a short channel's array up to
+        // twice that, and a wide record has a hundred thousand of them.
+        ch.scaledValues.reserve(count);
         ch.scaledValues.resize(count);
         ch.maxValue_ = 0.0f;
         ch.minValue_ = 0.0f;

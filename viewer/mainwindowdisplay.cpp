@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -79,8 +80,12 @@ QStringList MainWindow::offeredChannels() const
     QStringList names = properties->analogIds;
     if (comtradeRecord) {
         for (const QString &id : qAsConst(properties->analogIds)) {
-            if (!id.startsWith(QLatin1String("MEAS")))
-                names << id + QStringLiteral("_FFT");
+            if (id.startsWith(QLatin1String("MEAS")))
+                continue;
+            // Of its own size: the list keeps a hundred thousand of them in a wide record.
+            QString fundamental;
+            fundamental.reserve(id.size() + 4);
+            names << fundamental.append(id).append(QLatin1String("_FFT"));
         }
     }
     return names;
@@ -200,10 +205,16 @@ void MainWindow::setupRecordView()
     vectorDialog->setPlotter(mainPlot);
     vectorDialog->setChannels(properties->analogIds);
 
+    // The names as the record holds them: an item of its own for each of a record's many
+    // channels would take more memory than their samples.
     referenceCombo->blockSignals(true);
-    referenceCombo->clear();
-    referenceCombo->addItem(QStringLiteral("-"));
-    referenceCombo->addItems(properties->analogIds);
+    auto *references = qobject_cast<QStringListModel *>(referenceCombo->model());
+    if (!references) {
+        references = new QStringListModel(referenceCombo);
+        referenceCombo->setModel(references);
+    }
+    references->setStringList(QStringList(QStringLiteral("-")) + properties->analogIds);
+    referenceCombo->setCurrentIndex(0);
     referenceCombo->blockSignals(false);
 
     primSecCombo->blockSignals(true);

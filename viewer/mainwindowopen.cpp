@@ -29,6 +29,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 // Clears a flag when the scope ends, however it ends.
@@ -171,11 +173,20 @@ void MainWindow::loadFile(const QString &path)
 
     setupRecordView();
     ctvtDialog->clearChannels();
-    QStringList primaries, secondaries;
-    for (double r : qAsConst(properties->primaryRatings))
-        primaries << QString::number(r, 'g', 6);
-    for (double r : qAsConst(properties->secondaryRatings))
-        secondaries << QString::number(r, 'g', 6);
+    // Most channels share their ratings: one text for each run of equal ones (-0 is written
+    // apart from 0).
+    const auto ratingTexts = [](const QVector<double> &ratings) {
+        QStringList texts;
+        texts.reserve(ratings.size());
+        for (int i = 0; i < ratings.size(); ++i) {
+            const double r = ratings.at(i);
+            const bool asBefore = i > 0 && r == ratings.at(i - 1) && std::signbit(r) == std::signbit(ratings.at(i - 1));
+            texts << (asBefore ? texts.last() : QString::number(r, 'g', 6));
+        }
+        return texts;
+    };
+    const QStringList primaries = ratingTexts(properties->primaryRatings);
+    const QStringList secondaries = ratingTexts(properties->secondaryRatings);
     ctvtDialog->setChannels(properties->analogIds, primaries, secondaries);
     recordLoaded = true;
     rescaleCtvtAct->setEnabled(true);

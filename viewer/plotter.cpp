@@ -70,12 +70,8 @@ Plotter::Plotter(QWidget *host)
     titleEditor->hide();
     connect(titleEditor, &QLineEdit::editingFinished, this, &Plotter::labelEditFinished);
     connect(titleEditor, &QLineEdit::returnPressed, this, &Plotter::labelEditConfirm);
-
-    const QSize size = host ? host->size() : QWidget::size();
-    staticLayer = QPixmap(size);
-    staticLayer.fill(Qt::transparent);
-    overlayLayer = QPixmap(size);
-    overlayLayer.fill(Qt::transparent);
+    // The layers come with the first drawing, of the plot's own size (refreshPixmap()): two of
+    // the host's size made here would stay until then.
 }
 
 Plotter::~Plotter()

@@ -1,6 +1,7 @@
 #include "comparedialog.h"
 
 #include "filechooser.h"
+#include "memberlimits.h"
 #include "settingspackage.h"
 #include "base/checkedsave.h"
 #include "ui_comparedialog.h"
@@ -72,11 +73,16 @@ bool CompareDialog::openPackage(int slot, const QString &path)
     if (folder.isEmpty()) {
         showError(tr("No folder for the comparison can be made: %1").arg(m_folders->errorString()));
         m_folders.reset();
+        for (auto &read : m_read)
+            read.reset();
         return false;
     }
     // The package goes into a folder of its own first: the slot keeps its package until the new
     // one is there, and no file of the old package stays to take part in the comparison.
     const QString incoming = folder + QLatin1String(".new");
+    // What was read of the slot goes before 7-Zip starts: its package is replaced or, when that
+    // fails, read again for the next comparison.
+    m_read[slot].reset();
     SettingsPackage::removeDirectory(incoming, true);
     m_busy = true;
     for (QWidget *button : {ui->toolButton_Open1, ui->toolButton_Open2, ui->toolButton_Export})
@@ -109,8 +115,18 @@ void CompareDialog::compare()
     ui->textBrowser_FileDiff->clear();
     const QString first = comparisonFolder(0);
     const QString second = comparisonFolder(1);
-    const PackageComparison::Package a = PackageComparison::readFolder(first);
-    const PackageComparison::Package b = PackageComparison::readFolder(second);
+    // A limit changed in the settings meanwhile counts for both packages.
+    const qint64 memberLimit = MemberLimits::memberLimit();
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (m_read[slot] && m_read[slot]->memberLimit == memberLimit)
+            continue;
+        // The other slot's package most often has the same definitions and texts.
+        const auto &other = m_read[SlotCount - 1 - slot];
+        m_read[slot] = Read {
+            PackageComparison::readFolder(comparisonFolder(slot), other ? &other->package : nullptr), memberLimit};
+    }
+    const PackageComparison::Package &a = m_read[0]->package;
+    const PackageComparison::Package &b = m_read[1]->package;
     const QVector<PackageComparison::Row> rows = PackageComparison::compareParameters(a, b);
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());

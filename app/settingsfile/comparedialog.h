@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class QTemporaryDir;
 class Ui_CompareDialog;
@@ -58,6 +59,14 @@ private:
     QString m_settingFilesFolder;
     QString m_temporaryFolder;
     std::unique_ptr<QTemporaryDir> m_folders;
+    // What was read of each slot's folder, and under which member limit, until its package is
+    // replaced: a package opened in one slot is compared without reading the other's again.
+    struct Read
+    {
+        PackageComparison::Package package;
+        qint64 memberLimit = 0;
+    };
+    std::optional<Read> m_read[SlotCount];
     PackageArchiver m_archiver;
     bool m_busy = false;
     bool file1Loaded = false;

@@ -9,8 +9,17 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <QtAlgorithms>
+
+#include <blake3.h>
+
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -87,6 +96,63 @@ template<typename Take> void forEachLine(const QByteArray &content, Take take)
     }
 }
 
+// Puts the first `most` fields of `line` into `fields`, a run of "|" separating two, and returns
+// how many there are. Fields are a few characters long: the separators are found sixteen bytes at
+// a time where the processor can, not by a search for each field.
+int splitFields(Bytes line, Bytes *fields, int most)
+{
+    int count = 0;
+    int start = 0;
+    const auto endField = [&](int end) {
+        if (end > start && count < most)
+            fields[count++] = Bytes {line.data + start, end - start};
+        start = end + 1;
+    };
+    int at = 0;
+#ifdef __SSE2__
+    const __m128i bar = _mm_set1_epi8('|');
+    for (; at + 16 <= line.size && count < most; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.data + at));
+        for (uint bars = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, bar))); bars; bars &= bars - 1)
+            endField(at + qCountTrailingZeroBits(bars));
+    }
+#endif
+    for (; at < line.size && count < most; ++at) {
+        if (line.data[at] == '|')
+            endField(at);
+    }
+    if (at >= line.size)
+        endField(line.size);
+    return count;
+}
+
+QByteArray digestOf(const QByteArray &content)
+{
+    blake3_hasher hasher;
+    blake3_hasher_init(&hasher);
+    blake3_hasher_update(&hasher, content.constData(), size_t(content.size()));
+    QByteArray digest(BLAKE3_OUT_LEN, Qt::Uninitialized);
+    blake3_hasher_finalize(&hasher, reinterpret_cast<uint8_t *>(digest.data()), BLAKE3_OUT_LEN);
+    return digest;
+}
+
+// How many lines a file's readers make room for at once: its lines, but never more than a relay
+// has parameters, whatever a file claims in line ends.
+int expectedLines(const QByteArray &content)
+{
+    const char *at = content.constData();
+    const char *const end = at + content.size();
+    int lines = 1;
+    while (lines <= PackageComparison::HandleLimit) {
+        at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+        if (!at)
+            break;
+        ++at;
+        ++lines;
+    }
+    return lines;
+}
+
 // A decimal number with an optional sign and blanks around it, as a field holds it.
 int decimal(Bytes field, bool *ok = nullptr)
 {
@@ -135,7 +201,133 @@ int numberAfterLastUnderscore(Bytes word)
 
 } // namespace
 
-PackageComparison::Package PackageComparison::readFolder(const QString &folder)
+uint PackageComparison::NameTable::hashOf(QLatin1String name)
+{
+    static const uint seed = uint(qGlobalQHashSeed());
+    return qHash(name, seed);
+}
+
+void PackageComparison::NameTable::reset(int count)
+{
+    m_used = 0;
+    m_slots.clear();
+    if (count <= 0) {
+        m_slots.squeeze();
+        return;
+    }
+    // At most three quarters full: a search seldom reads more than two slots, which mostly share
+    // a cache line.
+    int bits = 4;
+    while (bits < 30 && 3 * (1 << bits) < 4 * count)
+        ++bits;
+    m_slots.fill(Slot {0, -1, 0, 0}, 1 << bits);
+    m_mask = (1 << bits) - 1;
+    m_shift = 32 - bits;
+}
+
+int PackageComparison::NameTable::find(uint hash, QLatin1String name, const char *names) const
+{
+    if (m_slots.isEmpty())
+        return -1;
+    for (int at = slotOf(hash);; at = (at + 1) & m_mask) {
+        const Slot &slot = m_slots.at(at);
+        if (slot.number < 0)
+            return -1;
+        if (slot.hash == hash && QLatin1String(names + slot.offset, slot.size) == name)
+            return slot.number;
+    }
+}
+
+int PackageComparison::NameTable::insert(uint hash, int number, int offset, int size, const char *names)
+{
+    if (4 * (m_used + 1) > 3 * m_slots.size())
+        grow();
+    const QLatin1String name(names + offset, size);
+    for (int at = slotOf(hash);; at = (at + 1) & m_mask) {
+        Slot &slot = m_slots[at];
+        if (slot.number < 0) {
+            slot = {hash, number, offset, size};
+            ++m_used;
+            return number;
+        }
+        if (slot.hash == hash && QLatin1String(names + slot.offset, slot.size) == name)
+            return slot.number;
+    }
+}
+
+void PackageComparison::NameTable::prefetchSlot(uint hash) const
+{
+#if defined(__GNUC__)
+    if (!m_slots.isEmpty())
+        __builtin_prefetch(m_slots.constData() + slotOf(hash));
+#else
+    Q_UNUSED(hash)
+#endif
+}
+
+void PackageComparison::NameTable::prefetchName(uint hash, const char *names) const
+{
+#if defined(__GNUC__)
+    if (m_slots.isEmpty())
+        return;
+    const Slot &slot = m_slots.at(slotOf(hash));
+    if (slot.number >= 0)
+        __builtin_prefetch(names + slot.offset);
+#else
+    Q_UNUSED(hash)
+    Q_UNUSED(names)
+#endif
+}
+
+void PackageComparison::NameTable::grow()
+{
+    const QVector<Slot> old = m_slots;
+    reset(qMax(8, m_used * 2));
+    for (const Slot &slot : old) {
+        if (slot.number < 0)
+            continue;
+        int at = slotOf(slot.hash);
+        while (m_slots.at(at).number >= 0)
+            at = (at + 1) & m_mask;
+        m_slots[at] = slot;
+        ++m_used;
+    }
+}
+
+namespace {
+
+// One name searched for.
+struct Search
+{
+    uint hash;
+    QLatin1String name;
+};
+
+// Searches that read memory at random wait for it far longer than they compute: `count` of
+// them run in rounds, each round asking first for the slots of all its searches, then for the
+// names those point to, and only then running them on what is in the cache by then. `searchAt(i)`
+// gives the i-th search; `take(i, number)` takes its answer.
+template<typename SearchAt, typename Take>
+void searchInRounds(
+    const PackageComparison::NameTable &table, const char *names, int count, SearchAt searchAt, Take take)
+{
+    constexpr int Round = 32;
+    for (int begin = 0; begin < count; begin += Round) {
+        const int end = qMin(count, begin + Round);
+        for (int i = begin; i < end; ++i)
+            table.prefetchSlot(searchAt(i).hash);
+        for (int i = begin; i < end; ++i)
+            table.prefetchName(searchAt(i).hash, names);
+        for (int i = begin; i < end; ++i) {
+            const Search search = searchAt(i);
+            take(i, table.find(search.hash, search.name, names));
+        }
+    }
+}
+
+} // namespace
+
+PackageComparison::Package PackageComparison::readFolder(const QString &folder, const Package *alike)
 {
     Package package;
     const auto read = [&folder, &package](const char *name) {
@@ -145,32 +337,44 @@ PackageComparison::Package PackageComparison::readFolder(const QString &folder)
             package.refused << refusal;
         return bytes;
     };
-    readDefinitions(read("parameters.txt"), &package);
+    const QByteArray definitions = read("parameters.txt");
+    package.definitionsDigest = digestOf(definitions);
+    if (alike && alike->definitionsDigest == package.definitionsDigest) {
+        package.definitions = alike->definitions;
+        package.definitionNames = alike->definitionNames;
+        package.definitionKeys = alike->definitionKeys;
+        package.byHandle = alike->byHandle;
+        // Made of the definitions alone.
+        package.byName = alike->byName;
+        package.byNameMade = alike->byNameMade;
+    } else {
+        readDefinitions(definitions, &package);
+    }
     readValues(read("values.txt"), &package);
-    readTexts(read("English.lan"), &package);
+    const QByteArray texts = read("English.lan");
+    package.textsDigest = digestOf(texts);
+    if (alike && alike->textsDigest == package.textsDigest) {
+        package.texts = alike->texts;
+        package.hasTexts = alike->hasTexts;
+    } else {
+        readTexts(texts, &package);
+    }
     return package;
 }
 
 void PackageComparison::readDefinitions(const QByteArray &content, Package *package)
 {
-    forEachLine(content, [package](Bytes line) {
+    const int expected = expectedLines(content);
+    package->definitions.reserve(package->definitions.size() + expected);
+    package->definitionKeys.reserve(package->definitionKeys.size() + expected);
+    // Few formats, each on many lines: one text for each run of lines of the same one.
+    QString lastFormat;
+    forEachLine(content, [package, &lastFormat](Bytes line) {
         if (line.size > 0 && line.data[0] == '#')
             return;
         // The definition file's own rule: a run of "|" separates two fields.
         Bytes fields[DefinitionFields];
-        int count = 0;
-        for (int at = 0; at < line.size && count < DefinitionFields;) {
-            if (line.data[at] == '|') {
-                ++at;
-                continue;
-            }
-            int stop = line.indexOf('|', at);
-            if (stop < 0)
-                stop = line.size;
-            fields[count++] = Bytes {line.data + at, stop - at};
-            at = stop;
-        }
-        if (count < DefinitionFields)
+        if (splitFields(line, fields, DefinitionFields) < DefinitionFields)
             return;
         bool ok = false;
         const int handle = decimal(fields[1], &ok);
@@ -192,25 +396,41 @@ void PackageComparison::readDefinitions(const QByteArray &content, Package *pack
         definition.inGroup = fields[14].data[0] != '-' && startsWithOddNumber(fields[14]);
         if (definition.inGroup)
             definition.groupNumber = fields[2].latin1();
-        if (!fields[12].is("-"))
-            definition.format = fields[12].latin1();
+        if (!fields[12].is("-")) {
+            if (lastFormat != QLatin1String(fields[12].data, fields[12].size))
+                lastFormat = fields[12].latin1();
+            definition.format = lastFormat;
+        }
         if (!fields[13].is("-"))
             definition.optionsNumber = numberAfterLastUnderscore(fields[13]);
         const int index = package->definitions.size();
-        package->definitions.append(definition);
+        package->definitions.append(std::move(definition));
+        const QLatin1String name(fields[0].data, fields[0].size);
+        package->definitionKeys.append({NameTable::hashOf(name), package->definitionNames.size(), name.size()});
+        package->definitionNames.append(name.data(), name.size());
         if (package->byHandle.size() <= handle)
             package->byHandle.insert(package->byHandle.size(), handle + 1 - package->byHandle.size(), -1);
         // A later line for the same handle or name replaces the earlier one, as in the database.
         package->byHandle[handle] = index;
     });
-    package->byName.clear();
+    package->byName.reset(0);
     package->byNameMade = false;
     package->searches = 0;
 }
 
 void PackageComparison::readValues(const QByteArray &content, Package *package)
 {
-    forEachLine(content, [package](Bytes line) {
+    // The lines that their handle does not name are searched by name once all are read.
+    QVector<int> searched;
+    QVector<QLatin1String> searchedNames;
+    const int expected = expectedLines(content);
+    package->names.reserve(package->names.size() + expected);
+    package->values.reserve(package->values.size() + expected);
+    package->lineHashes.reserve(package->lineHashes.size() + expected);
+    package->definitionOfLine.reserve(package->definitionOfLine.size() + expected);
+    package->valueKeys.reserve(package->valueKeys.size() + expected);
+    package->valueBytes.reserve(package->valueBytes.size() + content.size());
+    forEachLine(content, [package, &searched, &searchedNames](Bytes line) {
         if (line.size == 0)
             return;
         // Read byte for byte: the table shows the bytes as UTF-8, whatever the file held.
@@ -220,56 +440,179 @@ void PackageComparison::readValues(const QByteArray &content, Package *package)
         while (start < line.size && line.data[start] == ' ')
             ++start;
         const int index = package->names.size();
+        const QLatin1String name(nameBytes.data, nameBytes.size);
+        const uint hash = NameTable::hashOf(name);
         // In a file in handle order the line's handle names it: its definition's name is taken
         // as it is, without a search.
         int definition = package->byHandle.value(index, -1);
-        QString name;
-        if (definition >= 0
-            && QLatin1String(nameBytes.data, nameBytes.size) == package->definitions.at(definition).name) {
-            name = package->definitions.at(definition).name;
-        } else {
-            name = nameBytes.latin1();
-            definition = definitionNamed(package, name);
+        if (definition < 0 || package->definitionKeys.at(definition).hash != hash
+            || definitionName(*package, definition) != name) {
+            searched.append(index);
+            searchedNames.append(name);
+            definition = -1;
         }
-        package->names.append(name);
-        package->values.append(DatabaseClient::unescapeValueText(line.mid(start).latin1()));
+        package->names.append(definition >= 0 ? package->definitions.at(definition).name : nameBytes.latin1());
+        package->lineHashes.append(hash);
+        const Bytes value = line.mid(start);
+        package->values.append(DatabaseClient::unescapeValueText(value.latin1()));
+        package->valueKeys.append({package->valueBytes.size(), value.size});
+        package->valueBytes.append(value.data, value.size);
         package->definitionOfLine.append(definition);
     });
-    package->firstLine.clear();
+    package->valueBytes.squeeze();
+    // A file in handle order has a line or two that no handle names (its CRC line): a search each
+    // costs less than a table of every name. A file in another order gets the table.
+    if (!package->byNameMade && package->searches + searched.size() > NameSearches)
+        makeNameTable(package);
+    if (package->byNameMade) {
+        searchInRounds(
+            package->byName, package->definitionNames.constData(), searched.size(),
+            [package, &searched, &searchedNames](int i) {
+                return Search {package->lineHashes.at(searched.at(i)), searchedNames.at(i)};
+            },
+            [package, &searched](int i, int definition) { package->definitionOfLine[searched.at(i)] = definition; });
+    } else {
+        for (int i = 0; i < searched.size(); ++i) {
+            package->definitionOfLine[searched.at(i)]
+                = definitionNamed(*package, searchedNames.at(i), package->lineHashes.at(searched.at(i)));
+        }
+    }
+    package->searches += searched.size();
+    package->firstLine.reset(0);
+    package->firstLineOfName.clear();
     package->firstLineMade = false;
 }
 
-int PackageComparison::definitionNamed(Package *package, const QString &name)
+QLatin1String PackageComparison::definitionName(const Package &package, int index)
 {
-    // A file in handle order has a line or two that no handle names (its CRC line): a search each
-    // costs less than a table of every name. A file in another order gets the table.
-    if (!package->byNameMade && ++package->searches > NameSearches) {
-        package->byName.reserve(package->definitions.size());
-        for (int k = 0; k < package->definitions.size(); ++k)
-            package->byName.insert(package->definitions.at(k).name, k);
-        package->byNameMade = true;
+    const Package::NameKey &key = package.definitionKeys.at(index);
+    return QLatin1String(package.definitionNames.constData() + key.offset, key.size);
+}
+
+void PackageComparison::makeNameTable(Package *package)
+{
+    // The last definition of a name is the one that counts: the table keeps the first it is given
+    // of each name.
+    const int count = package->definitions.size();
+    const char *names = package->definitionNames.constData();
+    package->byName.reset(count);
+    for (int k = count - 1; k >= 0; --k) {
+        const Package::NameKey &key = package->definitionKeys.at(k);
+        package->byName.insert(key.hash, k, key.offset, key.size, names);
     }
-    if (package->byNameMade)
-        return package->byName.value(name, -1);
-    // The last definition of a name is the one that counts, as in the table.
-    for (int k = package->definitions.size() - 1; k >= 0; --k) {
-        if (package->definitions.at(k).name == name)
+    package->byNameMade = true;
+}
+
+int PackageComparison::definitionNamed(const Package &package, QLatin1String name, uint hash)
+{
+    if (package.byNameMade)
+        return package.byName.find(hash, name, package.definitionNames.constData());
+    for (int k = package.definitions.size() - 1; k >= 0; --k) {
+        if (package.definitionKeys.at(k).hash == hash && definitionName(package, k) == name)
             return k;
     }
     return -1;
 }
 
-int PackageComparison::firstLineOf(const Package &package, const QString &name)
+void PackageComparison::makeFirstLines(const Package &package)
 {
-    if (!package.firstLineMade) {
-        package.firstLine.reserve(package.names.size());
-        for (int line = 0; line < package.names.size(); ++line) {
-            if (package.definitionOfLine.at(line) >= 0 && !package.firstLine.contains(package.names.at(line)))
-                package.firstLine.insert(package.names.at(line), line);
+    if (package.firstLineMade)
+        return;
+    // A line that names a parameter has its definition's name. In a file in another order the
+    // definitions lie anywhere: each line's is asked for a few lines ahead.
+    constexpr int Ahead = 8;
+    const int count = package.names.size();
+    const char *names = package.definitionNames.constData();
+    package.firstLine.reset(count);
+    package.firstLineOfName.fill(-1, count);
+    for (int line = 0; line < count; ++line) {
+        if (line + Ahead < count) {
+            const int ahead = package.definitionOfLine.at(line + Ahead);
+            if (ahead >= 0)
+                package.firstLine.prefetchSlot(package.lineHashes.at(line + Ahead));
         }
-        package.firstLineMade = true;
+        const int definition = package.definitionOfLine.at(line);
+        if (definition < 0)
+            continue;
+        const Package::NameKey &key = package.definitionKeys.at(definition);
+        package.firstLineOfName[line] = package.firstLine.insert(key.hash, line, key.offset, key.size, names);
     }
-    return package.firstLine.value(name, -1);
+    package.firstLineMade = true;
+}
+
+int PackageComparison::firstLineOf(const Package &package, QLatin1String name, uint hash)
+{
+    makeFirstLines(package);
+    return package.firstLine.find(hash, name, package.definitionNames.constData());
+}
+
+QVector<int> PackageComparison::partnerLines(const Package &package, const Package &from)
+{
+    QVector<int> partners(from.names.size(), -1);
+    QVector<int> searched;
+    for (int line = 0; line < from.names.size(); ++line) {
+        const int index = from.definitionOfLine.at(line);
+        if (index < 0)
+            continue;
+        const int definition = package.definitionOfLine.value(line, -1);
+        if (definition >= 0 && package.lineHashes.at(line) == from.lineHashes.at(line)
+            && definitionName(package, definition) == definitionName(from, index))
+            partners[line] = line;
+        else
+            searched.append(line);
+    }
+    if (searched.isEmpty())
+        return partners;
+    makeFirstLines(package);
+    searchInRounds(
+        package.firstLine, package.definitionNames.constData(), searched.size(),
+        [&from, &searched](int i) {
+            const int line = searched.at(i);
+            return Search {from.lineHashes.at(line), definitionName(from, from.definitionOfLine.at(line))};
+        },
+        [&partners, &searched](int i, int partner) { partners[searched.at(i)] = partner; });
+    return partners;
+}
+
+bool PackageComparison::sameValueBytes(const Package &first, int line, const Package &second, int other)
+{
+    if (line >= first.valueKeys.size() || other >= second.valueKeys.size())
+        return false;
+    const Package::ValueBytes a = first.valueKeys.at(line);
+    const Package::ValueBytes b = second.valueKeys.at(other);
+    return a.size == b.size
+        && std::memcmp(first.valueBytes.constData() + a.offset, second.valueBytes.constData() + b.offset, size_t(a.size))
+        == 0;
+}
+
+QVector<bool> PackageComparison::namedInFirst(const Package &first, const Package &second, const QVector<int> &partners)
+{
+    QVector<bool> named(second.names.size(), false);
+    QVector<int> unmatched;
+    for (int line = 0; line < second.names.size(); ++line) {
+        const int index = second.definitionOfLine.at(line);
+        if (index < 0)
+            continue;
+        const int definition = first.definitionOfLine.value(line, -1);
+        if (definition >= 0 && first.lineHashes.at(line) == second.lineHashes.at(line)
+            && definitionName(first, definition) == definitionName(second, index))
+            named[line] = true;
+        else
+            unmatched.append(line);
+    }
+    if (unmatched.isEmpty())
+        return named;
+    // A line's name is in the first package when the first line of its name is the partner of a
+    // line there: no search in the first package is needed.
+    makeFirstLines(second);
+    QVector<bool> partnered(second.names.size(), false);
+    for (const int partner : partners) {
+        if (partner >= 0)
+            partnered[second.firstLineOfName.at(partner)] = true;
+    }
+    for (const int line : unmatched)
+        named[line] = partnered.at(second.firstLineOfName.at(line));
+    return named;
 }
 
 void PackageComparison::readTexts(const QByteArray &content, Package *package)
@@ -356,7 +699,9 @@ QString PackageComparison::normalisedValue(const Package &package, int line)
         const Definition *word = definitionOfLine(package, wordLine);
         if (!word || word->handle != handle) {
             const int index = package.byHandle.value(handle, -1);
-            wordLine = index < 0 ? -1 : firstLineOf(package, package.definitions.at(index).name);
+            wordLine = index < 0
+                ? -1
+                : firstLineOf(package, definitionName(package, index), package.definitionKeys.at(index).hash);
         }
         if (wordLine < 0)
             break;
@@ -402,18 +747,12 @@ QString PackageComparison::shownValue(const Package &package, const Definition &
 QVector<PackageComparison::Row> PackageComparison::compareParameters(const Package &first, const Package &second)
 {
     QVector<Row> rows;
-    // The line of `name` in `package`: the same line when it names it, else its first line.
-    const auto partnerLine = [](const Package &package, int line, const QString &name) {
-        if (line < package.names.size() && package.definitionOfLine.at(line) >= 0 && package.names.at(line) == name)
-            return line;
-        return firstLineOf(package, name);
-    };
-
     // A number is compared as a number but shown as held, as the page shows it ("20.0", not "20").
     const auto held = [](const Package &package, const Definition &definition, int line, const QString &normalised) {
         return definition.kind == Definition::Float ? package.values.value(line).trimmed() : normalised;
     };
 
+    const QVector<int> partners = partnerLines(second, first);
     QVector<bool> covered(first.byHandle.size(), false);
     for (int line = 0; line < first.names.size(); ++line) {
         const Definition *definition = definitionOfLine(first, line);
@@ -421,7 +760,7 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
             continue;
         if (definition->kind == Definition::Text)
             coverWords(*definition, &covered);
-        const int partner = partnerLine(second, line, first.names.at(line));
+        const int partner = partners.at(line);
         if (partner < 0) {
             rows.append({label(first, *definition),
                 shownValue(first, *definition, held(first, *definition, line, normalisedValue(first, line))),
@@ -430,9 +769,13 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
         }
         const Definition *secondDefinition = definitionOfLine(second, partner);
         // Most values are the same text under a definition of the same kind: equal without being
-        // normalised. A text parameter's words follow its first line and are compared joined.
-        if (secondDefinition && secondDefinition->kind == definition->kind && definition->kind != Definition::Text
-            && first.values.at(line) == second.values.at(partner))
+        // normalised. A text parameter's words follow its first line and are compared joined; a
+        // text of one word on both sides is its line's value alone.
+        const bool sameForm = secondDefinition && secondDefinition->kind == definition->kind
+            && (definition->kind != Definition::Text
+                || (definition->words <= 1 && secondDefinition->words == definition->words));
+        if (sameForm
+            && (sameValueBytes(first, line, second, partner) || first.values.at(line) == second.values.at(partner)))
             continue;
         const QString firstText = normalisedValue(first, line);
         const QString secondText = normalisedValue(second, partner);
@@ -443,12 +786,15 @@ QVector<PackageComparison::Row> PackageComparison::compareParameters(const Packa
                              : displayText(secondText)});
     }
 
+    const QVector<bool> named = namedInFirst(first, second, partners);
     covered = QVector<bool>(second.byHandle.size(), false);
     for (int line = 0; line < second.names.size(); ++line) {
-        const Definition *definition = definitionOfLine(second, line);
-        if (!definition || isCovered(*definition, covered) || !definition->listed)
+        // The partner first: the definition of a line in another order lies anywhere in memory.
+        const int index = second.definitionOfLine.at(line);
+        if (index < 0 || named.at(line))
             continue;
-        if (partnerLine(first, line, second.names.at(line)) >= 0)
+        const Definition *definition = &second.definitions.at(index);
+        if (isCovered(*definition, covered) || !definition->listed)
             continue;
         if (definition->kind == Definition::Text)
             coverWords(*definition, &covered);

@@ -50,22 +50,89 @@ public:
         int optionsNumber = 0;
     };
 
+    // Names to numbers (a definition's place, a line) in one open array of slots, each with the
+    // name's hash and where its bytes lie in the package's `definitionNames`: a search reads a slot
+    // and those bytes. A QHash keeps a node and a text of its own for every name, and in tables of
+    // 80,000 names the scattered reads cost far more than the hashing, in the searches and again
+    // when the nodes are freed. A loop of searches asks for its slots and names some searches
+    // ahead (prefetchSlot(), prefetchName()), so that it waits for memory once for many names.
+    class NameTable
+    {
+    public:
+        // Qt's hash of the name with the process's seed, as a QHash would take it.
+        static uint hashOf(QLatin1String name);
+
+        // Empties the table and makes room for `count` names.
+        void reset(int count);
+        bool isEmpty() const { return m_used == 0; }
+        // The number kept for `name`, whose hash is `hash`; -1 for none. `names` holds the bytes
+        // of the names kept.
+        int find(uint hash, QLatin1String name, const char *names) const;
+        // Keeps `number` for the name of `size` bytes at `offset` in `names`, unless a number is
+        // kept for that name already: the first of a name stays. Returns the number kept.
+        int insert(uint hash, int number, int offset, int size, const char *names);
+        void prefetchSlot(uint hash) const;
+        // Once its slot is in the cache: the bytes of the name in the slot of `hash`.
+        void prefetchName(uint hash, const char *names) const;
+
+    private:
+        struct Slot
+        {
+            uint hash;
+            int number; // -1 for a free slot
+            int offset;
+            int size;
+        };
+        int slotOf(uint hash) const { return int((hash * 0x9e3779b9u) >> m_shift) & m_mask; }
+        void grow();
+
+        QVector<Slot> m_slots;
+        int m_mask = 0;
+        int m_shift = 31;
+        int m_used = 0;
+    };
+
     struct Package
     {
+        // Where a definition's name lies in `definitionNames`, and its hash.
+        struct NameKey
+        {
+            uint hash;
+            int offset;
+            int size;
+        };
         // The definitions in file order, and where each handle's and name's is among them. A file
         // in handle order pairs its lines by handle: the names are looked up only for the lines of
-        // a file in another order, and made into `byName` the first time one is.
+        // a file in another order, and made into `byName` the first time one is. The searches read
+        // the names from `definitionNames`, all of them side by side, so that pairing lines in
+        // another order touches little memory.
         QVector<Definition> definitions;
+        QByteArray definitionNames;
+        QVector<NameKey> definitionKeys;
         QVector<int> byHandle;
-        QHash<QString, int> byName;
+        NameTable byName;
         bool byNameMade = false;
         int searches = 0;
-        // The value lines in file order, and the first line of each name that is a parameter:
-        // made when a search first needs it (a file in another order).
+        // The value lines in file order, and the first line of each name that is a parameter
+        // with, for each line that names one, the first line of its name: made when a search
+        // first needs them (a file in another order). A line that names a parameter has its
+        // definition's name.
         QStringList names;
         QStringList values;
+        // Each line's value as the file holds it, all side by side in `valueBytes`: two lines of
+        // the same bytes hold the same value, which a comparison in another order learns without
+        // reading the values' own texts, each somewhere else in memory.
+        struct ValueBytes
+        {
+            int offset;
+            int size;
+        };
+        QByteArray valueBytes;
+        QVector<ValueBytes> valueKeys;
+        QVector<uint> lineHashes; // of the names, as NameTable::hashOf gives them
         QVector<int> definitionOfLine; // -1 for a line that names no parameter
-        mutable QHash<QString, int> firstLine;
+        mutable NameTable firstLine;
+        mutable QVector<int> firstLineOfName;
         mutable bool firstLineMade = false;
         // Texts by number, from the language file.
         QHash<int, QString> texts;
@@ -73,6 +140,9 @@ public:
         // Why a file was not read: it is larger than a package member may be. It then counts as
         // missing.
         QStringList refused;
+        // Hashes (BLAKE3) of the definition and language files as they were read.
+        QByteArray definitionsDigest;
+        QByteArray textsDigest;
     };
 
     struct Row
@@ -86,8 +156,10 @@ public:
         }
     };
 
-    // Reads the three files of an unpacked package; a missing file reads as empty.
-    static Package readFolder(const QString &folder);
+    // Reads the three files of an unpacked package; a missing file reads as empty. Two packages
+    // of one relay type mostly hold the same definition and language files: where they hold the
+    // bytes that `alike`'s did, its definitions and texts are taken instead of read again.
+    static Package readFolder(const QString &folder, const Package *alike = nullptr);
     // The readers of the three files, on their content. readValues must come after
     // readDefinitions, as it pairs each line with its definition.
     static void readDefinitions(const QByteArray &content, Package *package);
@@ -138,10 +210,25 @@ private:
     static const Definition *definitionOfLine(const Package &package, int line);
     // Value lines whose name is searched among the definitions before a table of names is made.
     static constexpr int NameSearches = 8;
-    // The definition of the parameter `name`; -1 none.
-    static int definitionNamed(Package *package, const QString &name);
-    // The first line of the parameter `name`; -1 none.
-    static int firstLineOf(const Package &package, const QString &name);
+
+    // The name of definition `index`, as the searches compare it.
+    static QLatin1String definitionName(const Package &package, int index);
+    // The package's table of its definitions by name.
+    static void makeNameTable(Package *package);
+    // The definition of the parameter `name`, whose hash is `hash`; -1 none.
+    static int definitionNamed(const Package &package, QLatin1String name, uint hash);
+    // The first line of the parameter `name`, whose hash is `hash`; -1 none.
+    static int firstLineOf(const Package &package, QLatin1String name, uint hash);
+    // Makes the package's table of first lines, when it has none.
+    static void makeFirstLines(const Package &package);
+    // For each line of `from` that names a parameter, the line of that name in `package`: the
+    // same line where it names it, else its first line; -1 for none and for the other lines.
+    static QVector<int> partnerLines(const Package &package, const Package &from);
+    // For each line of `second` that names a parameter, whether `first` has a line of its name,
+    // given partnerLines(second, first).
+    static QVector<bool> namedInFirst(const Package &first, const Package &second, const QVector<int> &partners);
+    // Whether line `line` of `first` and line `other` of `second` hold the same bytes as values.
+    static bool sameValueBytes(const Package &first, int line, const Package &second, int other);
     static QString label(const Package &package, const Definition &definition);
     static QString textOf(const Package &package, int number);
     // Marks the handles of a text parameter's words after its first, so that they get no row.
@@ -150,5 +237,7 @@ private:
 };
 
 Q_DECLARE_TYPEINFO(PackageComparison::Definition, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(PackageComparison::Package::NameKey, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(PackageComparison::Package::ValueBytes, Q_PRIMITIVE_TYPE);
 
 #endif // PACKAGECOMPARISON_H

@@ -62,8 +62,14 @@ bool PackageMembers::readBytes(const QString &path, QIODevice::OpenMode mode, QB
             *error = MemberLimits::tooLarge(QFileInfo(path).fileName(), file.size(), limit);
         return false;
     }
-    // Never more than the limit, also of a file that grows meanwhile.
-    *bytes = file.read(limit + 1);
+    // Never more than the limit, also of a file that grows meanwhile. A buffer of the limit's size
+    // for every member would be mapped afresh for each (its pages cleared one by one by the
+    // system): what the file holds and one byte more, which tells a file that grew, read on only
+    // then.
+    const qint64 expected = qMin(file.size(), limit);
+    *bytes = file.read(expected + 1);
+    if (bytes->size() > expected && file.error() == QFileDevice::NoError)
+        bytes->append(file.read(limit + 1 - bytes->size()));
     if (bytes->size() > limit || file.error() != QFileDevice::NoError) {
         if (error)
             *error = bytes->size() > limit ? MemberLimits::tooLarge(QFileInfo(path).fileName(), bytes->size(), limit)

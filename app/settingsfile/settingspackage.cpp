@@ -20,6 +20,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 
+#include <blake3.h>
+
 #include <sys/stat.h>
 
 const QString SettingsPackage::TemporaryFolder = QStringLiteral("fwtmp");
@@ -411,10 +413,21 @@ SettingsPackage::DiskState SettingsPackage::diskState(const QString &path, bool 
     state.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
     state.inode = quint64(info.st_ino);
     if (withHash) {
+        // Every open reads the whole package for this: BLAKE3, which hashes it in a fraction of
+        // the time that SHA-256 takes, and is as hard to match with other content.
         QFile file(path);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
-            state.hash = hash.result();
+        if (file.open(QIODevice::ReadOnly)) {
+            blake3_hasher hasher;
+            blake3_hasher_init(&hasher);
+            QByteArray buffer(1 << 16, Qt::Uninitialized);
+            qint64 n = 0;
+            while ((n = file.read(buffer.data(), buffer.size())) > 0)
+                blake3_hasher_update(&hasher, buffer.constData(), size_t(n));
+            if (n == 0) {
+                state.hash.resize(BLAKE3_OUT_LEN);
+                blake3_hasher_finalize(&hasher, reinterpret_cast<uint8_t *>(state.hash.data()), BLAKE3_OUT_LEN);
+            }
+        }
     }
     return state;
 }

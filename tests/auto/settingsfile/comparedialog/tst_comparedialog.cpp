@@ -412,6 +412,38 @@ private slots:
         QCOMPARE(dialog->shownRows(), (QVector<Row> {{"Third text", "3", "4"}}));
     }
 
+    // A text of one word is compared as a text too, in any order: cut at its end mark, "\20" a
+    // space, and against a text of more words joined.
+    void oneWordTexts_data()
+    {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QVector<Row>>("rows");
+        QTest::newRow("same") << QStringList {"A\\20B"} << QStringList {"A\\20B"} << QVector<Row> {};
+        QTest::newRow("after the end mark")
+            << QStringList {"AB\\00XY"} << QStringList {"AB\\00ZZ"} << QVector<Row> {};
+        QTest::newRow("different") << QStringList {"A\\20B"} << QStringList {"A\\20C"}
+                                   << QVector<Row> {{"Second text", "A B", "A C"}};
+        QTest::newRow("against two words")
+            << QStringList {"AB"} << QStringList {"AB", "CD"}
+            << QVector<Row> {{"Second text", "AB", "ABCD"}, {"Second text", "N/A", "CD"}};
+    }
+    void oneWordTexts()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QVector<Row>, rows);
+        const QVector<Param> before {{"A", "1"}, {"B", "2"}};
+        Package a;
+        a.params = before + textWords("T", first);
+        Package b;
+        b.params = before + textWords("T", second);
+        b.shuffleValues = true;
+        auto dialog = compare(a, b);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->shownRows(), rows);
+    }
+
     void reopenedSlotDropsOldFiles()
     {
         Package withDrec = basic();
@@ -710,6 +742,37 @@ private slots:
         QCOMPARE(PackageComparison::summaryText({"A."}), QStringLiteral("A.\n"));
     }
 
+    // A package read beside another takes that one's definitions and texts only where its own
+    // files hold the same bytes.
+    void definitionsAndTextsOfAnAlikePackage()
+    {
+        const QByteArray integer = "A|1|-|TXT_1|INT32|0|0|1|1|RW|-|-|-|-|0|-|1\n";
+        const QByteArray floating = "A|1|-|TXT_1|FLOAT|0|0|1|1|RW|-|-|-|-|0|-|1\n";
+        QTemporaryDir a;
+        QTemporaryDir b;
+        QTemporaryDir c;
+        QVERIFY(packagetest::writeFile(a.filePath("parameters.txt"), integer));
+        QVERIFY(packagetest::writeFile(a.filePath("values.txt"), "CRC 1\nA 1\n"));
+        QVERIFY(packagetest::writeFile(a.filePath("English.lan"), "TXT_1\tOne\n"));
+        QVERIFY(packagetest::writeFile(b.filePath("parameters.txt"), integer));
+        QVERIFY(packagetest::writeFile(b.filePath("values.txt"), "CRC 1\nA 2\n"));
+        QVERIFY(packagetest::writeFile(b.filePath("English.lan"), "TXT_1\tUno\n"));
+        QVERIFY(packagetest::writeFile(c.filePath("parameters.txt"), floating));
+        QVERIFY(packagetest::writeFile(c.filePath("values.txt"), "CRC 1\nA 1.5\n"));
+        QVERIFY(packagetest::writeFile(c.filePath("English.lan"), "TXT_1\tOne\n"));
+        const PackageComparison::Package first = PackageComparison::readFolder(a.path());
+        const PackageComparison::Package same = PackageComparison::readFolder(b.path(), &first);
+        QCOMPARE(same.definitionOfLine, (QVector<int> {-1, 0}));
+        QCOMPARE(same.values, (QStringList {"1", "2"}));
+        QCOMPARE(PackageComparison::translation(same, "TXT_1"), QStringLiteral("Uno"));
+        QCOMPARE(PackageComparison::compareParameters(first, same), (QVector<Row> {{"One", "1", "2"}}));
+        const PackageComparison::Package other = PackageComparison::readFolder(c.path(), &first);
+        QCOMPARE(other.definitions.size(), 1);
+        QCOMPARE(other.definitions.at(0).kind, PackageComparison::Definition::Float);
+        QCOMPARE(PackageComparison::translation(other, "TXT_1"), QStringLiteral("One"));
+        QCOMPARE(PackageComparison::compareParameters(first, other), (QVector<Row> {{"One", "1", "1.5"}}));
+    }
+
     // Lines out of handle order are paired by name, a few or many of them. A line at its handle's
     // place belongs to that handle; one elsewhere to the last definition of its name.
     void linesPairedByNameInAnyOrder_data()
@@ -791,6 +854,36 @@ private slots:
         QCOMPARE(PackageComparison::fileDifferences(first.path(), second.path()),
             QStringList {"Logic is different:\n- the lines before the first section are only in file 1: \"CRC 1\"\n- \""
                 + QByteArray(77, '#') + "...\" is only in file 1\n- \"#Logic script:\" is only in file 2"});
+    }
+
+    // A package stays as read while the other slot gets new ones, but a member limit changed in
+    // the settings meanwhile counts for it too.
+    void limitChangedMeanwhileCountsForBoth()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setMakerName("Tovenz");
+        setProductName("KalventoCompareTest");
+        QSettings settings(makerName(), productName());
+        settings.remove("SettingsDialog/maxMemberMB");
+        Package large = basic();
+        large.params[1].value = QString(1100 * 1024, QLatin1Char('1'));
+        CompareDialog dialog;
+        dialog.setFolders(m_dir.path(), m_dir.path());
+        QVERIFY(dialog.openPackage(0, make(large)));
+        QVERIFY(dialog.openPackage(1, make(basic())));
+        QCOMPARE(dialog.shownRows().size(), 1);
+        QCOMPARE(dialog.summary(), QString());
+        settings.setValue("SettingsDialog/maxMemberMB", 2);
+        QVERIFY(dialog.openPackage(1, make(basic())));
+        QCOMPARE(dialog.shownRows().size(), 1);
+        settings.setValue("SettingsDialog/maxMemberMB", 1);
+        QVERIFY(dialog.openPackage(1, make(basic())));
+        QVERIFY2(dialog.summary().startsWith("File 1 not compared: values.txt is 1.1 MB, more than the 1 MB"),
+            qPrintable(dialog.summary()));
+        settings.remove("SettingsDialog/maxMemberMB");
+        QVERIFY(dialog.openPackage(1, make(basic())));
+        QCOMPARE(dialog.shownRows().size(), 1);
+        QCOMPARE(dialog.summary(), QString());
     }
 
     void picture()

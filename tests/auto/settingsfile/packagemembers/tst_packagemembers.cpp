@@ -3,6 +3,7 @@
 
 #include "testpaths.h"
 #include "settingsfile/packagememberreaders.h"
+#include "settingsfile/packagemembers.h"
 #include "settingsfile/settingspackage.h"
 #include "base/appglobals.h"
 #include "shell/mainwindow.h"
@@ -131,6 +132,25 @@ private slots:
         QVERIFY(PackageMemberReaders::timeZone(dir).isEmpty());
         settings.remove("SettingsDialog/maxMemberMB");
         QCOMPARE(PackageMemberReaders::timeZone(dir), QString("UTC"));
+    }
+
+    // A file that holds more than its size says (as the system's own files do) is read whole.
+    void fileLargerThanItsSizeIsReadWhole()
+    {
+#ifdef Q_OS_LINUX
+        const QString path = QStringLiteral("/proc/self/cmdline");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.size(), qint64(0));
+        const QByteArray expected = file.readAll();
+        QVERIFY(expected.size() > 1);
+        QByteArray bytes;
+        QString error;
+        QVERIFY2(PackageMembers::readBytes(path, QIODevice::NotOpen, &bytes, &error), qPrintable(error));
+        QCOMPARE(bytes, expected);
+#else
+        QSKIP("needs a file whose size reads 0");
+#endif
     }
 
     void digitalInputs()
