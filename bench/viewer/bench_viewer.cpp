@@ -475,6 +475,13 @@ struct WideRecord
     }
 };
 
+// The one wide record of the run; its folder goes when the program ends.
+WideRecord &wideRecord()
+{
+    static WideRecord wide;
+    return wide;
+}
+
 // The process's resident memory now, in MB.
 double residentMB()
 {
@@ -488,7 +495,7 @@ double residentMB()
 // The wide record read by the model alone: what its channel records and lists cost.
 void BM_WideRecordRead(benchmark::State &state)
 {
-    static WideRecord *wide = new WideRecord;
+    WideRecord *wide = &wideRecord();
     auto model = std::make_unique<CFGProperties>();
     const double before = residentMB();
     for (auto _ : state) {
@@ -506,7 +513,7 @@ BENCHMARK(BM_WideRecordRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // for it. Run it on its own (--benchmark_filter=WideRecord): the peak memory is the process's.
 void BM_WideRecordOpen(benchmark::State &state)
 {
-    static WideRecord *wide = new WideRecord;
+    WideRecord *wide = &wideRecord();
     MainWindow w;
     w.resize(1400, 900);
     w.show();
