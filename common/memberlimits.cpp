@@ -2,33 +2,25 @@
 
 #include "appglobals.h"
 
+#include "limitsetting.h"
+
 #include <QSettings>
-
-namespace {
-
-qint64 megabytesSetting(const QSettings &settings, const char *key, qint64 fallback)
-{
-    bool ok = false;
-    const qint64 value = settings.value(QLatin1String(key)).toLongLong(&ok);
-    // Beyond a terabyte the product would be no limit at all.
-    if (!ok || value <= 0 || value > 1024 * 1024)
-        return fallback;
-    return value * MemberLimits::MegaByte;
-}
-
-} // namespace
 
 MemberLimits MemberLimits::fromSettings()
 {
     QSettings settings(makerName(), productName());
     settings.beginGroup(QStringLiteral("SettingsDialog"));
+    // Beyond a terabyte the product would be no limit at all.
+    constexpr qint64 largestMegabytes = 1024 * 1024;
     MemberLimits limits;
-    limits.memberBytes = megabytesSetting(settings, "maxMemberMB", DefaultMemberBytes);
-    limits.totalBytes = megabytesSetting(settings, "maxPackageMB", DefaultTotalBytes);
-    bool ok = false;
-    const qint64 members = settings.value(QStringLiteral("maxMembers")).toLongLong(&ok);
+    limits.memberBytes
+        = limitSetting(settings, QStringLiteral("maxMemberMB"), largestMegabytes, DefaultMemberBytes / MegaByte)
+        * MegaByte;
+    limits.totalBytes
+        = limitSetting(settings, QStringLiteral("maxPackageMB"), largestMegabytes, DefaultTotalBytes / MegaByte)
+        * MegaByte;
     // The reader of 7-Zip's member list takes no more than the firmware packages' count.
-    limits.members = ok && members > 0 && members <= FirmwareMembers ? int(members) : DefaultMembers;
+    limits.members = int(limitSetting(settings, QStringLiteral("maxMembers"), FirmwareMembers, DefaultMembers));
     return limits;
 }
 

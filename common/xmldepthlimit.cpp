@@ -1,6 +1,7 @@
 #include "xmldepthlimit.h"
 
 #include "appglobals.h"
+#include "limitsetting.h"
 
 #include <QDomDocument>
 #include <QSettings>
@@ -69,11 +70,7 @@ int roughDepthOverflow(const QByteArray &bytes, int limit)
 int XmlDepthLimit::fromSettings()
 {
     QSettings settings(makerName(), productName());
-    bool ok = false;
-    const int value = settings.value(QStringLiteral("SettingsDialog/maxXmlDepth")).toInt(&ok);
-    if (!ok || value < 1 || value > LargestDepth)
-        return DefaultDepth;
-    return value;
+    return int(limitSetting(settings, QStringLiteral("SettingsDialog/maxXmlDepth"), LargestDepth, DefaultDepth));
 }
 
 QString XmlDepthLimit::tooDeepMessage(int limit)

@@ -1,6 +1,7 @@
 #include "menulimits.h"
 
 #include "base/appglobals.h"
+#include "base/limitsetting.h"
 #include "base/xmldepthlimit.h"
 
 #include <QByteArray>
@@ -391,31 +392,25 @@ void roughCount(const QByteArray &bytes, MenuCount &count)
     }
 }
 
-int limitSetting(const QSettings &settings, const char *key, int fallback)
-{
-    bool ok = false;
-    const qint64 value = settings.value(QLatin1String(key)).toLongLong(&ok);
-    if (!ok || value < 1 || value > MenuLimits::LargestLimit)
-        return fallback;
-    return int(value);
-}
-
 } // namespace
 
 MenuLimits MenuLimits::fromSettings()
 {
     QSettings settings(makerName(), productName());
     settings.beginGroup(QStringLiteral("SettingsDialog"));
+    const auto limit = [&settings](const char *key, int fallback) {
+        return int(limitSetting(settings, QLatin1String(key), LargestLimit, fallback));
+    };
     MenuLimits limits;
-    limits.pages = limitSetting(settings, "maxMenuPages", DefaultPages);
-    limits.menuEntries = limitSetting(settings, "maxMenuEntries", DefaultMenuEntries);
-    limits.views = limitSetting(settings, "maxMenuViews", DefaultViews);
-    limits.groups = limitSetting(settings, "maxMenuGroups", DefaultGroups);
-    limits.groupItems = limitSetting(settings, "maxGroupItems", DefaultGroupItems);
-    limits.pageRows = limitSetting(settings, "maxPageRows", DefaultPageRows);
-    limits.graphs = limitSetting(settings, "maxMenuGraphs", DefaultGraphs);
-    limits.selectionEntries = limitSetting(settings, "maxSelectionEntries", DefaultSelectionEntries);
-    limits.nodes = limitSetting(settings, "maxMenuNodes", DefaultNodes);
+    limits.pages = limit("maxMenuPages", DefaultPages);
+    limits.menuEntries = limit("maxMenuEntries", DefaultMenuEntries);
+    limits.views = limit("maxMenuViews", DefaultViews);
+    limits.groups = limit("maxMenuGroups", DefaultGroups);
+    limits.groupItems = limit("maxGroupItems", DefaultGroupItems);
+    limits.pageRows = limit("maxPageRows", DefaultPageRows);
+    limits.graphs = limit("maxMenuGraphs", DefaultGraphs);
+    limits.selectionEntries = limit("maxSelectionEntries", DefaultSelectionEntries);
+    limits.nodes = limit("maxMenuNodes", DefaultNodes);
     return limits;
 }
 

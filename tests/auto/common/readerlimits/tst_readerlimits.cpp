@@ -1,7 +1,11 @@
+#include "appglobals.h"
+#include "limitsetting.h"
+#include "memberlimits.h"
 #include "textlines.h"
 #include "xmldepthlimit.h"
 
 #include <QDomDocument>
+#include <QSettings>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -85,6 +89,50 @@ private slots:
         QFETCH(int, fallback);
         QFETCH(QStringList, lines);
         QCOMPARE(TextLines::read(bytes, TextLines::Fallback(fallback)), lines);
+    }
+
+    // A limit the user sets is a whole number from one to the largest; anything else gives the default.
+    void limitSetting_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("missing") << QVariant() << qint64(7);
+        QTest::newRow("one") << QVariant(1) << qint64(1);
+        QTest::newRow("the largest") << QVariant(100) << qint64(100);
+        QTest::newRow("past the largest") << QVariant(101) << qint64(7);
+        QTest::newRow("zero") << QVariant(0) << qint64(7);
+        QTest::newRow("below zero") << QVariant(-5) << qint64(7);
+        QTest::newRow("text") << QVariant("many") << qint64(7);
+        QTest::newRow("a fraction") << QVariant("2.5") << qint64(7);
+        QTest::newRow("past 64 bits") << QVariant("99999999999999999999") << qint64(7);
+    }
+    void limitSetting()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, limit);
+        QSettings settings(makerName(), productName());
+        if (stored.isValid())
+            settings.setValue("key", stored);
+        else
+            settings.remove("key");
+        const qint64 read = ::limitSetting(settings, QStringLiteral("key"), 100, 7);
+        settings.clear();
+        QCOMPARE(read, limit);
+    }
+
+    // The package limits: megabytes up to a terabyte, members up to the firmware packages' count.
+    void memberLimitsFromTheSettings()
+    {
+        QSettings stored(makerName(), productName());
+        stored.setValue("SettingsDialog/maxMemberMB", 3);
+        stored.setValue("SettingsDialog/maxPackageMB", 1024 * 1024 + 1);
+        stored.setValue("SettingsDialog/maxMembers", MemberLimits::FirmwareMembers);
+        stored.sync();
+        const MemberLimits limits = MemberLimits::fromSettings();
+        stored.clear();
+        QCOMPARE(limits.memberBytes, 3 * MemberLimits::MegaByte);
+        QCOMPARE(limits.totalBytes, MemberLimits::DefaultTotalBytes);
+        QCOMPARE(limits.members, MemberLimits::FirmwareMembers);
     }
 };
 
