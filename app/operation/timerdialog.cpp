@@ -190,12 +190,9 @@ QString TimerDialog::shownProgram() const
 
 void TimerDialog::on_pushButton_Set_clicked()
 {
-    if (!rowsComplete())
-        return;
-    const QString text = shownProgram();
-    emit saveFileRequested(FileName, text);
-    emit sendTimersRequested(FileName);
-    m_timerConfig = text;
+    // A program that could not be stored is not sent either: the relay would take the old one.
+    if (takeInPackageWork())
+        emit sendTimersRequested(FileName);
 }
 
 bool TimerDialog::hasUnsavedPackageWork() const
@@ -217,7 +214,7 @@ bool TimerDialog::takeInPackageWork()
     // The main window stores the program and marks it saved; a write it could not make (and has told)
     // leaves it unsaved.
     emit saveFileRequested(FileName, text);
-    if (hasUnsavedPackageWork())
+    if (shownProgram() != m_shownProgram)
         return false;
     m_timerConfig = text;
     return true;

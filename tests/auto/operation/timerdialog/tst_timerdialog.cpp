@@ -27,6 +27,7 @@ class tst_TimerDialog : public QObject
 
 private:
     std::unique_ptr<TimerDialog> m_dialog;
+    bool m_storeWorks = true;
 
     QToolButton *addButton() const { return m_dialog->findChild<QToolButton *>(QStringLiteral("toolButton_Add")); }
     QAbstractButton *setButton() const
@@ -44,6 +45,12 @@ private slots:
     {
         m_dialog = std::make_unique<TimerDialog>(QColor(Qt::white));
         m_dialog->calendar()->setClock([] { return QDate(2026, 3, 10); });
+        // As the main window does: the program counts as stored once it is.
+        m_storeWorks = true;
+        connect(m_dialog.get(), &TimerDialog::saveFileRequested, this, [this] {
+            if (m_storeWorks)
+                m_dialog->markPackageWorkSaved();
+        });
     }
 
     void cleanup() { m_dialog.reset(); }
@@ -161,6 +168,30 @@ private slots:
         setButton()->click();
         QCOMPARE(saved.count(), 1);
         QCOMPARE(saved.at(0).at(1).toString(), QStringLiteral("1:1:-1:-1:-1:-1:7:0\n1:0:130:-1:-1:-1:5:0"));
+    }
+
+    // A program the main window could not store (a full disk, say, which it has told) is not sent:
+    // the relay would take the old program while the user takes it for the new one.
+    void unstoredProgramIsNotSent()
+    {
+        const QString program = QStringLiteral("1:1:-1:-1:-1:-1:7:0");
+        m_dialog->setTimerConfig(program);
+        QSignalSpy saved(m_dialog.get(), &TimerDialog::saveFileRequested);
+        QSignalSpy sent(m_dialog.get(), &TimerDialog::sendTimersRequested);
+        m_dialog->show();
+        m_dialog->rows().at(0)->findChild<QLineEdit *>(QStringLiteral("lineEdit_YEAR"))->setText(QStringLiteral("2030"));
+        m_storeWorks = false;
+        setButton()->click();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(sent.count(), 0);
+        QCOMPARE(m_dialog->timerConfig(), program);
+        QVERIFY(m_dialog->hasUnsavedPackageWork());
+
+        m_storeWorks = true;
+        setButton()->click();
+        QCOMPARE(saved.count(), 2);
+        QCOMPARE(sent.count(), 1);
+        QVERIFY(!m_dialog->hasUnsavedPackageWork());
     }
 
     // Values the rows cannot show are named once the dialog is up, and Set writes them back as
