@@ -1329,7 +1329,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/comparedialog.cpp" line="+56"/>
+        <location filename="../app/settingsfile/comparedialog.cpp" line="+57"/>
         <source>Open file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1344,7 +1344,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+22"/>
         <source>%1 cannot be compared. %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1354,7 +1354,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+67"/>
         <source>Export changes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1374,7 +1374,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/packagecomparison.cpp" line="+536"/>
+        <location filename="../app/settingsfile/packagecomparison.cpp" line="+882"/>
         <source>the lines before the first section</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1445,7 +1445,7 @@ You must have explicit, authorized permission to access or configure this device
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/settingsfile/packagecomparison.h" line="+134"/>
+        <location filename="../app/settingsfile/packagecomparison.h" line="+206"/>
         <source>N/A</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5113,7 +5113,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+61"/>
         <source>Not a valid value: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5181,19 +5181,19 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+6"/>
-        <location line="+52"/>
+        <location line="+61"/>
         <source>Logic saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-38"/>
-        <location line="+25"/>
+        <location line="-47"/>
+        <location line="+34"/>
         <location line="+39"/>
         <source>Could not read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-57"/>
+        <location line="-59"/>
         <source>%1 was written by a newer version of the logic editor (%2) and cannot be read. The logic was not loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5203,7 +5203,7 @@ The background may appear black if transparency isn&apos;t supported by the view
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>Logic loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5254,7 +5254,7 @@ The background may appear black if transparency isn&apos;t supported by the view
     </message>
     <message>
         <location line="+49"/>
-        <location filename="../app/shell/mainwindowonline.cpp" line="+687"/>
+        <location filename="../app/shell/mainwindowonline.cpp" line="+684"/>
         <source>Device Name:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5939,7 +5939,7 @@ Do you want to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+375"/>
+        <location line="+371"/>
         <source>Save as</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6097,7 +6097,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../app/shell/mainwindowlogic.cpp" line="+110"/>
+        <location filename="../app/shell/mainwindowlogic.cpp" line="+112"/>
         <source>Settings not exported: no settings file is open.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6423,7 +6423,7 @@ Save the file before exiting?</source>
 <context>
     <name>MemberLimits</name>
     <message>
-        <location filename="../common/memberlimits.cpp" line="+47"/>
+        <location filename="../common/memberlimits.cpp" line="+39"/>
         <source>%1 bytes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6442,7 +6442,7 @@ Save the file before exiting?</source>
 <context>
     <name>MenuLimits</name>
     <message>
-        <location filename="../app/paramdb/menulimits.cpp" line="+97"/>
+        <location filename="../app/paramdb/menulimits.cpp" line="+98"/>
         <source>%1, line %2: the element &lt;%3&gt; holds %4 pages (&quot;tab&quot; and &quot;icon&quot; elements), more than the %5 one menu may have.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6492,7 +6492,7 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+211"/>
+        <location line="+205"/>
         <source>%1, line %2: the file declares entities and cannot be read through (%3), so its size cannot be told.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7546,25 +7546,25 @@ Save the file before exiting?</source>
     <name>PackageArchiver</name>
     <message>
         <location filename="../app/settingsfile/packagearchiver.cpp" line="+207"/>
-        <location line="+571"/>
+        <location line="+584"/>
         <source>The file %1 cannot be read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-562"/>
+        <location line="-575"/>
         <source>The folder &quot;%1&quot; cannot take the unpacked files.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+422"/>
+        <location line="+435"/>
         <location line="+43"/>
         <source>The folder %1 cannot be made.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-461"/>
-        <location line="+525"/>
+        <location line="-474"/>
+        <location line="+538"/>
         <source>The 7-Zip program (%1) was not found.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7592,22 +7592,32 @@ Save the file before exiting?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-168"/>
+        <location line="-181"/>
         <source>The file is empty (0 bytes); a settings file is a zip archive.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+154"/>
+        <location line="+152"/>
         <source>The archive is damaged at its member %1 (7-Zip: %2, exit code %3).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-1"/>
         <source>The archive is damaged (7-Zip: %1, exit code %2).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+6"/>
+        <source>%1 is damaged (7-Zip: %2, exit code %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is damaged at its member %2 (7-Zip: %3, exit code %4).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>%1 (7-Zip ended with exit code %2).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9414,7 +9424,7 @@ Change this directory only if you know what you are doing!</source>
 <context>
     <name>SettingsPackage</name>
     <message>
-        <location filename="../app/settingsfile/settingspackage.cpp" line="+224"/>
+        <location filename="../app/settingsfile/settingspackage.cpp" line="+226"/>
         <source>%1 cannot be opened: it holds %2 and %3, two members whose names differ only in case; a settings file holds each member once.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9466,7 +9476,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+181"/>
+        <location line="+192"/>
         <source>No file name was given.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9907,7 +9917,7 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+33"/>
         <source>Set Timers window</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10500,18 +10510,19 @@ Please select another file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+15"/>
         <source>%1: %2 in the file, %3 taken</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+4"/>
         <source>Some values of the file were outside their limits or off their step and were corrected:
 %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+8"/>
+        <location line="-1"/>
+        <location line="+9"/>
         <source>and %n more</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -10921,7 +10932,7 @@ Please select another file.</source>
 <context>
     <name>XmlDepthLimit</name>
     <message numerus="yes">
-        <location filename="../common/xmldepthlimit.cpp" line="+81"/>
+        <location filename="../common/xmldepthlimit.cpp" line="+78"/>
         <source>Elements are nested too deeply (more than %n level(s))</source>
         <translation type="unfinished">
             <numerusform></numerusform>

@@ -3,11 +3,6 @@
 #include <QBoxLayout>
 #include <QWidget>
 
-RowBlocks::RowBlocks(QBoxLayout *layout, int first)
-    : m_layout(layout)
-    , m_first(first)
-{ }
-
 void RowBlocks::setLayout(QBoxLayout *layout, int first)
 {
     m_layout = layout;

@@ -18,14 +18,10 @@ public:
     static constexpr int BlockRows = 64;
 
     // Rows go into `layout` from position `first` on, in the order they are added.
-    explicit RowBlocks(QBoxLayout *layout = nullptr, int first = 0);
-
     void setLayout(QBoxLayout *layout, int first);
     void add(QWidget *row);
     // Hides a block whose rows are all hidden, so that it takes no spacing, and shows the others.
     void fit();
-    int rowCount() const { return m_rows.size(); }
-    QList<QWidget *> blocks() const { return m_blocks; }
 
 private:
     QBoxLayout *m_layout = nullptr;

@@ -183,7 +183,7 @@ bool ExportSettings::importText(const QString &text)
     Section section = Parameters;
     QString logic;
     QString details;
-    m_skipped.clear();
+    m_skipped = 0;
     m_refused.clear();
     m_notApplied.clear();
     m_applied = 0;
@@ -191,7 +191,7 @@ bool ExportSettings::importText(const QString &text)
     int row = 0;
     // A row passed over, named by its line (and its parameter, where it names one).
     const auto skip = [this](const QString &why) {
-        m_skipped << why;
+        ++m_skipped;
         m_notApplied << why;
     };
     const QStringList &names = m_client->names();
@@ -345,8 +345,8 @@ ExportSettings::ImportReport ExportSettings::importReport(const QString &fileNam
             + Feed + rows;
     }
     report.status = tr("Settings imported.");
-    if (!m_skipped.isEmpty())
-        report.status += QLatin1Char(' ') + tr("%n row(s) could not be applied.", nullptr, m_skipped.size());
+    if (m_skipped > 0)
+        report.status += QLatin1Char(' ') + tr("%n row(s) could not be applied.", nullptr, m_skipped);
     if (!m_refused.isEmpty())
         report.status += QLatin1Char(' ') + tr("%n value(s) not taken.", nullptr, m_refused.size());
     return report;

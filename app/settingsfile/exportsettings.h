@@ -36,7 +36,7 @@ public:
     QString errorString() const { return m_error; }
     // The rows the last import passed over: a row short of fields, a parameter row that names no
     // parameter of the open package.
-    int skippedRows() const { return m_skipped.size(); }
+    int skippedRows() const { return m_skipped; }
     // The parameter rows the last import refused because their value is none the parameter can hold
     // (outside its limits, between its steps, not a number of its kind, no option of its list), each as
     // "NAME (line N): why"; their parameters keep their values.
@@ -74,7 +74,7 @@ private:
     QString m_error;
     ParamDatabase *m_db;
     DatabaseClient *m_client;
-    QStringList m_skipped;
+    int m_skipped = 0;
     QStringList m_refused;
     QStringList m_notApplied;
     int m_applied = 0;

@@ -353,6 +353,24 @@ std::pair<QString, QString> PackageArchiver::damageIn(const QString &output)
     return found;
 }
 
+QString PackageArchiver::damageText(const QString &archiveName) const
+{
+    if (m_damage.isEmpty())
+        return QString();
+    if (archiveName.isEmpty()) {
+        return m_damagedMember.isEmpty()
+            ? tr("The archive is damaged (7-Zip: %1, exit code %2).").arg(m_damage).arg(m_exitCode)
+            : tr("The archive is damaged at its member %1 (7-Zip: %2, exit code %3).")
+                  .arg(m_damagedMember, m_damage)
+                  .arg(m_exitCode);
+    }
+    return m_damagedMember.isEmpty()
+        ? tr("%1 is damaged (7-Zip: %2, exit code %3).").arg(archiveName, m_damage).arg(m_exitCode)
+        : tr("%1 is damaged at its member %2 (7-Zip: %3, exit code %4).")
+              .arg(archiveName, m_damagedMember, m_damage)
+              .arg(m_exitCode);
+}
+
 QString PackageArchiver::exitText(int exitCode)
 {
     m_cause = systemCause(output());
@@ -361,13 +379,8 @@ QString PackageArchiver::exitText(int exitCode)
         // A name made to fill the box is shortened.
         if (m_damagedMember.size() > 120)
             m_damagedMember = m_damagedMember.left(117) + QLatin1String("...");
-        if (!m_damagedMember.isEmpty()) {
-            return tr("The archive is damaged at its member %1 (7-Zip: %2, exit code %3).")
-                .arg(m_damagedMember, m_damage)
-                .arg(exitCode);
-        }
         if (!m_damage.isEmpty())
-            return tr("The archive is damaged (7-Zip: %1, exit code %2).").arg(m_damage).arg(exitCode);
+            return damageText();
     }
     // An unpack that met a full disk without saying so: the target's room tells.
     if (m_cause.isEmpty() && m_stage == Extracting) {

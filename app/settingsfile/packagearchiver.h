@@ -104,6 +104,9 @@ public:
     // empty when it named none.
     QString damage() const { return m_damage; }
     QString damagedMember() const { return m_damagedMember; }
+    // The damage in a sentence: "p.kxs is damaged at its member values.txt (7-Zip: Data Error, exit
+    // code 2).", or "The archive is ..." without a name; empty when 7-Zip found nothing damaged.
+    QString damageText(const QString &archiveName = QString()) const;
     // The damage that 7-Zip's output names last and the member it names: (words, member).
     static std::pair<QString, QString> damageIn(const QString &output);
     // What 7-Zip printed last (its latest, at most 64 KB), read as UTF-8 up to a zero byte.

@@ -210,8 +210,6 @@ public slots:
     // Whether anything of the open package is not in its file: a value, a member written since it was
     // loaded or saved, or an editor's work that no member holds yet.
     bool hasUnsavedWork();
-    // The 450-series Carousel Designer shows another carousel than the package's carousel.xml holds.
-    bool hasUnsaved450Carousel() const;
     void saveCidToPackage(const sclpanel::DomNode *root);
     void saveGatewayToPackage(const QString &text);
     void saveOpcuaToPackage(const QString &text);

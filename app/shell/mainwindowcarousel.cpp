@@ -130,11 +130,6 @@ void MainWindow::Steps<area::Carousels>::save450Carousel(MainWindow &mw, QVector
         mw.updateMimic(path);
 }
 
-bool MainWindow::hasUnsaved450Carousel() const
-{
-    return m_dialogs.carousel450->hasUnsavedPackageWork();
-}
-
 void MainWindow::Steps<area::Carousels>::showCarouselDesigner(MainWindow &mw)
 {
     mw.m_dialogs.carouselDesigner->loadCarousel();

@@ -304,24 +304,21 @@ void MainWindow::connectSignals()
 
 void MainWindow::setStatusText(const QString &text)
 {
-    // The firmware write-back counts what the relay has accepted.
+    // The firmware write-back counts what the relay has accepted; whatever it accepted is written.
     FirmwareDialog &fw = *m_dialogs.firmware;
-    if (text.contains(DataThread::tr(DataThread::ValuesSetText)))
-        fw.valuesSent = true;
-    if (text.contains(DataThread::tr(DataThread::LogicSetText)))
-        fw.logicSent = true;
-    if (text.contains(DataThread::tr(DataThread::DrecSetText)))
-        fw.drecSent = true;
-    if (text.contains(DataThread::tr(DataThread::MimicSetText)))
-        fw.mimicSent = true;
-    for (const char *set : {DataThread::ValuesSetText, DataThread::LogicSetText, DataThread::DrecSetText,
-             DataThread::MimicSetText}) {
-        if (text.contains(DataThread::tr(set)))
-            m_dbClient->markWritten();
-    }
-    if (text.contains(DataThread::tr(DataThread::LogicSetText))) {
+    const bool valuesSet = text.contains(DataThread::tr(DataThread::ValuesSetText));
+    const bool logicSet = text.contains(DataThread::tr(DataThread::LogicSetText));
+    const bool drecSet = text.contains(DataThread::tr(DataThread::DrecSetText));
+    const bool mimicSet = text.contains(DataThread::tr(DataThread::MimicSetText));
+    fw.valuesSent = fw.valuesSent || valuesSet;
+    fw.logicSent = fw.logicSent || logicSet;
+    fw.drecSent = fw.drecSent || drecSet;
+    fw.mimicSent = fw.mimicSent || mimicSet;
+    if (valuesSet || logicSet || drecSet || mimicSet)
+        m_dbClient->markWritten();
+    if (logicSet) {
         emit logicSent();
-    } else if (text.contains(DataThread::tr(DataThread::ValuesSetText))) {
+    } else if (valuesSet) {
         emit saved();
         // The relay holds what the cache holds: nothing counts as changed any more.
         m_dbClient->acceptChanges();

@@ -292,13 +292,9 @@ void MainWindow::Steps<area::Package>::endZip(MainWindow &mw, int state)
         if (!cause.isEmpty()) {
             text = tr("%1 could not be unpacked into %2: %3.")
                        .arg(name, QDir::toNativeSeparators(QFileInfo(workDirectory()).absolutePath()), cause);
-        } else if (const PackageArchiver *archiver = mw.m_settingsPackage->archiver(); !archiver->damage().isEmpty()) {
+        } else if (const QString damage = mw.m_settingsPackage->archiver()->damageText(name); !damage.isEmpty()) {
             // 7-Zip found the archive damaged (a member that unpacks to other data than the archive states).
-            text = archiver->damagedMember().isEmpty()
-                ? tr("%1 is damaged (7-Zip: %2, exit code %3).").arg(name, archiver->damage()).arg(archiver->exitCode())
-                : tr("%1 is damaged at its member %2 (7-Zip: %3, exit code %4).")
-                      .arg(name, archiver->damagedMember(), archiver->damage())
-                      .arg(archiver->exitCode());
+            text = damage;
         } else if (mw.m_settingsPackage->zipFailureKind() == PackageArchiver::ArchiverFailed)
             text = tr("%1 is not a complete settings file: %2").arg(name, mw.m_settingsPackage->zipFailure());
         else

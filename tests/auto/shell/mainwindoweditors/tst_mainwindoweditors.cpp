@@ -445,7 +445,7 @@ private slots:
         w->dialogs().carousel450->page(0)->views().first()->captionEdit(1)->setText("U");
         QVERIFY(w->hasUnsavedWork());
         w->dialogs().carousel450->saveCarousel();
-        QVERIFY(!w->hasUnsaved450Carousel());
+        QVERIFY(!w->dialogs().carousel450->hasUnsavedPackageWork());
         QVERIFY(w->package()->membersChanged());
         QVERIFY(readFile(workDirectory() + "/carousel.xml").contains("<meastext>U</meastext>"));
     }
