@@ -269,28 +269,39 @@ QByteArray CFGProperties::defaultFallbackEncoding()
     return QByteArrayLiteral("ISO-8859-1");
 }
 
+namespace {
+
+// The layouts' own characters must come through unchanged, or no line would split into its fields;
+// a codec that reads UTF-8 as UTF-8 does (UTF-8, the system's on most machines) is what a valid file
+// is read in anyway.
+bool offeredAsFallback(QTextCodec *codec)
+{
+    static const QByteArray ascii("0123456789,.:+-/ AZaz\r\n");
+    static const QByteArray utf8Sample("\xc3\xa4\xe5\x8f\x98");
+    if (codec->toUnicode(ascii) != QLatin1String(ascii) || codec->fromUnicode(QLatin1String(ascii)) != ascii)
+        return false;
+    return codec->toUnicode(utf8Sample) != QString::fromUtf8(utf8Sample);
+}
+
+} // namespace
+
 QList<QByteArray> CFGProperties::fallbackEncodings()
 {
-    // The layouts' own characters must come through unchanged, or no line would split into its
-    // fields; a codec that reads UTF-8 as UTF-8 does (UTF-8, the system's on most machines) is
-    // what a valid file is read in anyway.
-    const QByteArray ascii("0123456789,.:+-/ AZaz\r\n");
-    const QByteArray utf8Sample("\xc3\xa4\xe5\x8f\x98");
-    const QString utf8Text = QString::fromUtf8(utf8Sample);
     QList<QByteArray> names;
     for (int mib : QTextCodec::availableMibs()) {
         QTextCodec *codec = QTextCodec::codecForMib(mib);
-        if (!codec || names.contains(codec->name()))
-            continue;
-        if (codec->toUnicode(ascii) != QLatin1String(ascii) || codec->fromUnicode(QLatin1String(ascii)) != ascii)
-            continue;
-        if (codec->toUnicode(utf8Sample) == utf8Text)
-            continue;
-        names << codec->name();
+        if (codec && !names.contains(codec->name()) && offeredAsFallback(codec))
+            names << codec->name();
     }
     std::sort(names.begin(), names.end(),
         [](const QByteArray &a, const QByteArray &b) { return qstricmp(a.constData(), b.constData()) < 0; });
     return names;
+}
+
+QByteArray CFGProperties::fallbackEncodingNamed(const QByteArray &name)
+{
+    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name);
+    return codec && offeredAsFallback(codec) ? codec->name() : defaultFallbackEncoding();
 }
 
 bool CFGProperties::evenlySampled() const

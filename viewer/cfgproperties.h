@@ -52,6 +52,9 @@ public:
     // the ASCII of the layouts as it is and reads UTF-8 otherwise than UTF-8 does, by name.
     static QList<QByteArray> fallbackEncodings();
     static QByteArray defaultFallbackEncoding();
+    // The name of the fallback encoding of that name or alias ("CP1251" gives "windows-1251"); the
+    // default for a name no codec has or one that is no fallback encoding.
+    static QByteArray fallbackEncodingNamed(const QByteArray &name);
 
     // Whether the time axis steps at one sampling rate from the first sample to the last (not
     // several rates, not the time stamps): what one rate line describes.

@@ -61,7 +61,6 @@ MainWindow::MainWindow(QWidget *parent)
     saveDialog = new SaveDialog(this);
     connect(saveDialog, &SaveDialog::saveRequested, this, &MainWindow::saveSpan);
     ctvtDialog = new CTVTDialog(this);
-    recordEncodingDialog = new RecordEncodingDialog(this);
     translator = new QTranslator(this);
     initWindow();
 
@@ -361,9 +360,7 @@ void MainWindow::readWindowSettings()
     const QSize size = settings.value(QStringLiteral("size"), QSize(400, 400)).toSize();
     language = settings.value(QStringLiteral("language")).toString();
     // A name no codec has (an older or another machine's) reads as the default.
-    encoding = settings.value(QStringLiteral("recordEncoding")).toByteArray();
-    recordEncodingDialog->setEncoding(encoding);
-    encoding = recordEncodingDialog->encoding();
+    encoding = CFGProperties::fallbackEncodingNamed(settings.value(QStringLiteral("recordEncoding")).toByteArray());
     if (language.isEmpty())
         language = ViewerEdition::defaultLanguage(edition());
     // A missing translation leaves the texts in English; the entry is still checked.
@@ -411,9 +408,17 @@ void MainWindow::writeWindowSettings()
     settings.setValue(QStringLiteral("recordEncoding"), QString::fromLatin1(encoding));
 }
 
+RecordEncodingDialog *MainWindow::encodingDialog()
+{
+    // Made when first asked for: listing the encodings tries every codec Qt has.
+    if (!recordEncodingDialog)
+        recordEncodingDialog = new RecordEncodingDialog(this);
+    return recordEncodingDialog;
+}
+
 void MainWindow::chooseRecordEncoding()
 {
-    recordEncodingDialog->setEncoding(encoding);
+    encodingDialog()->setEncoding(encoding);
     if (recordEncodingDialog->exec() != QDialog::Accepted || recordEncodingDialog->encoding() == encoding)
         return;
     encoding = recordEncodingDialog->encoding();

@@ -71,7 +71,7 @@ public:
     QString currentLanguage() const { return language; }
     // The text encoding of records that are not UTF-8 (a codec name), as chosen and kept.
     QByteArray recordEncoding() const { return encoding; }
-    RecordEncodingDialog *encodingDialog() const { return recordEncodingDialog; }
+    RecordEncodingDialog *encodingDialog();
     QString currentFile() const { return curFile; }
     bool isRecordLoaded() const { return recordLoaded; }
     bool isComtradeRecord() const { return comtradeRecord; }

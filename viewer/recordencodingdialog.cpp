@@ -46,11 +46,7 @@ RecordEncodingDialog::RecordEncodingDialog(QWidget *parent)
 
 void RecordEncodingDialog::setEncoding(const QByteArray &name)
 {
-    QTextCodec *codec = QTextCodec::codecForName(name);
-    int index = codec ? combo->findData(codec->name()) : -1;
-    if (index < 0)
-        index = combo->findData(CFGProperties::defaultFallbackEncoding());
-    combo->setCurrentIndex(index);
+    combo->setCurrentIndex(combo->findData(CFGProperties::fallbackEncodingNamed(name)));
 }
 
 QByteArray RecordEncodingDialog::encoding() const

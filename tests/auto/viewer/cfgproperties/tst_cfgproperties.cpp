@@ -974,6 +974,11 @@ void tst_CFGProperties::fallbackEncodings()
     for (const char *name : {"UTF-8", "UTF-16", "UTF-16LE", "UTF-32"})
         QVERIFY2(!names.contains(name), name);
     QCOMPARE(names.count(QByteArray("ISO-8859-1")), 1);
+    // A stored name is taken by any of its codec's names; one that is none of these is the default.
+    QCOMPARE(CFGProperties::fallbackEncodingNamed("CP1251"), QByteArray("windows-1251"));
+    QCOMPARE(CFGProperties::fallbackEncodingNamed("gb18030"), QByteArray("GB18030"));
+    for (const char *name : {"UTF-8", "UTF-16", "KX-NONE", ""})
+        QCOMPARE(CFGProperties::fallbackEncodingNamed(name), CFGProperties::defaultFallbackEncoding());
 }
 
 void tst_CFGProperties::recordKindByExtension_data()
