@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "limitsetting.h"
+#include "xmltagwalk.h"
 
 #include <QDomDocument>
 #include <QSettings>
@@ -9,61 +10,33 @@
 
 namespace {
 
-// An upper bound of the nesting of markup the stream reader refused (a NUL byte, say, which the DOM
-// reader lets through): every start tag counts, every end tag and empty-element end inside a tag
-// outside quotes counts back; comments, processing instructions, CDATA sections and declarations are
-// skipped. Returns the first byte offset at which the depth passes `limit`, or -1.
-int roughDepthOverflow(const QByteArray &bytes, int limit)
+// An upper bound of the nesting of markup the stream reader refused: every start tag counts, every end tag
+// and empty element counts back. Stops at the first start tag deeper than the limit.
+class RoughDepth : public XmlTagWalk
 {
-    const char *p = bytes.constData();
-    const int size = bytes.size();
-    const auto skipTo = [&](int from, const char *end) {
-        const int at = bytes.indexOf(end, from);
-        return at < 0 ? size : at + int(qstrlen(end));
-    };
-    int depth = 0;
-    int i = 0;
-    while (i < size) {
-        if (p[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (qstrncmp(p + i, "<!--", qMin(4, size - i)) == 0) {
-            i = skipTo(i + 4, "-->");
-        } else if (qstrncmp(p + i, "<![CDATA[", qMin(9, size - i)) == 0) {
-            i = skipTo(i + 9, "]]>");
-        } else if (i + 1 < size && p[i + 1] == '?') {
-            i = skipTo(i + 2, "?>");
-        } else if (i + 1 < size && p[i + 1] == '!') {
-            i = skipTo(i + 2, ">");
-        } else if (i + 1 < size && p[i + 1] == '/') {
-            --depth;
-            i = skipTo(i + 2, ">");
-        } else {
-            if (++depth > limit)
-                return i;
-            // The rest of the start tag: an empty element ends it with "/>" outside quotes.
-            char quote = 0;
-            char last = 0;
-            for (++i; i < size; ++i) {
-                const char c = p[i];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    if (last == '/')
-                        --depth;
-                    ++i;
-                    break;
-                }
-                last = c;
-            }
-        }
+public:
+    explicit RoughDepth(int limit)
+        : m_limit(limit)
+    { }
+
+    int overflow = -1; // the offset of the first start tag too deep
+    qint64 line = 0;
+
+protected:
+    bool startTag(const StartTag &tag) override
+    {
+        if (++m_depth <= m_limit)
+            return true;
+        overflow = tag.offset;
+        line = tag.line;
+        return false;
     }
-    return -1;
-}
+    void endTag() override { --m_depth; }
+
+private:
+    const int m_limit;
+    int m_depth = 0;
+};
 
 } // namespace
 
@@ -101,18 +74,16 @@ bool XmlDepthLimit::check(const QByteArray &bytes, int limit, QString *error, in
     if (!reader.hasError())
         return true;
     // The DOM reader may read on where the stream reader stopped: its depth is bounded from the bytes.
-    const int overflow = roughDepthOverflow(bytes, limit);
-    if (overflow < 0)
+    RoughDepth rough(limit);
+    rough.walk(bytes);
+    if (rough.overflow < 0)
         return true;
     if (error)
         *error = tooDeepMessage(limit);
-    if (line || column) {
-        const int lineStart = bytes.lastIndexOf('\n', overflow) + 1;
-        if (line)
-            *line = bytes.left(overflow).count('\n') + 1;
-        if (column)
-            *column = overflow - lineStart + 1;
-    }
+    if (line)
+        *line = int(rough.line);
+    if (column)
+        *column = rough.overflow - (bytes.lastIndexOf('\n', rough.overflow) + 1) + 1;
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/appglobals.h"
 #include "base/limitsetting.h"
-#include "base/xmldepthlimit.h"
+#include "base/xmltagwalk.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -313,84 +313,32 @@ bool streamCount(const QByteArray &bytes, MenuCount &count, QString *error, qint
 }
 
 // The counts from the tags of the whole text, for a file the stream reader stops in: every start tag is an
-// element, every "=" outside quotes in it an attribute, every run of text between tags a text; comments,
-// processing instructions, CDATA sections and declarations are skipped as the DOM reader would read them.
-void roughCount(const QByteArray &bytes, MenuCount &count)
+// element, every run of text between tags a text.
+class RoughCount : public XmlTagWalk
 {
-    const char *p = bytes.constData();
-    const int size = bytes.size();
-    qint64 line = 1;
-    int i = 0;
-    const auto advanceTo = [&](int to) {
-        for (; i < to && i < size; ++i) {
-            if (p[i] == '\n')
-                ++line;
-        }
-    };
-    const auto find = [&](int from, const char *end) {
-        const int at = bytes.indexOf(end, from);
-        return at < 0 ? size : at;
-    };
-    while (i < size) {
-        if (p[i] != '<') {
-            const int next = find(i, "<");
-            const QByteArray run = bytes.mid(i, next - i);
-            count.characters(QString::fromUtf8(run), run.trimmed().isEmpty(), false);
-            advanceTo(next);
-            continue;
-        }
-        if (qstrncmp(p + i, "<!--", uint(qMin(4, size - i))) == 0) {
-            const int end = find(i + 4, "-->");
-            count.comment(QString::fromUtf8(bytes.mid(i + 4, end - i - 4)));
-            advanceTo(end + 3);
-        } else if (qstrncmp(p + i, "<![CDATA[", uint(qMin(9, size - i))) == 0) {
-            const int end = find(i + 9, "]]>");
-            count.characters(QString::fromUtf8(bytes.mid(i + 9, end - i - 9)), false, true);
-            advanceTo(end + 3);
-        } else if (i + 1 < size && p[i + 1] == '?') {
-            const int end = find(i + 2, "?>");
-            count.other(QString::fromUtf8(bytes.mid(i + 2, end - i - 2)));
-            advanceTo(end + 2);
-        } else if (i + 1 < size && p[i + 1] == '!') {
-            advanceTo(find(i + 2, ">") + 1);
-        } else if (i + 1 < size && p[i + 1] == '/') {
-            count.endElement();
-            advanceTo(find(i + 2, ">") + 1);
-        } else {
-            const qint64 startLine = line;
-            int j = i + 1;
-            while (
-                j < size && p[j] != '>' && p[j] != '/' && p[j] != ' ' && p[j] != '\t' && p[j] != '\n' && p[j] != '\r')
-                ++j;
-            const QString name = QString::fromUtf8(bytes.mid(i + 1, j - i - 1));
-            // The rest of the start tag: an empty element ends it with "/>" outside quotes.
-            int attributes = 0;
-            char quote = 0;
-            char last = 0;
-            bool empty = false;
-            for (; j < size; ++j) {
-                const char c = p[j];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '=') {
-                    ++attributes;
-                } else if (c == '>') {
-                    empty = last == '/';
-                    ++j;
-                    break;
-                }
-                last = c;
-            }
-            count.startElement(name, attributes, startLine);
-            if (empty)
-                count.endElement();
-            advanceTo(j);
-        }
+public:
+    explicit RoughCount(MenuCount &count)
+        : m_count(count)
+    { }
+
+protected:
+    bool startTag(const StartTag &tag) override
+    {
+        m_count.startElement(QString::fromUtf8(tag.name), tag.attributes, tag.line);
+        return true;
     }
-}
+    void endTag() override { m_count.endElement(); }
+    void text(const QByteArray &run) override
+    {
+        m_count.characters(QString::fromUtf8(run), run.trimmed().isEmpty(), false);
+    }
+    void comment(const QByteArray &text) override { m_count.comment(QString::fromUtf8(text)); }
+    void cdata(const QByteArray &text) override { m_count.characters(QString::fromUtf8(text), false, true); }
+    void processingInstruction(const QByteArray &data) override { m_count.other(QString::fromUtf8(data)); }
+
+private:
+    MenuCount &m_count;
+};
 
 } // namespace
 
@@ -430,6 +378,6 @@ QString MenuLimits::check(const QByteArray &bytes, const QString &fileName) cons
             .arg(errorLine)
             .arg(error);
     MenuCount rough(*this, fileName);
-    roughCount(bytes, rough);
+    RoughCount(rough).walk(bytes);
     return rough.result();
 }
