@@ -411,6 +411,12 @@ QString LogicView::logicScript(bool *ok)
             // One failing page fails the whole script: a part of it would drop that page's logic.
             if (ok)
                 *ok = false;
+            // The failing page shows, its element selected. A page made for the while took the
+            // selection with its scene: it is made for good and checked again.
+            const bool made = tabPages.at(i).scene;
+            tabBar->selectTab(i);
+            if (!made)
+                ensureScene(i)->generateScript(&pageOk);
             MessageReporter::report(MessageReporter::Warning, this, QStringLiteral("Error"), text);
             return QString();
         }

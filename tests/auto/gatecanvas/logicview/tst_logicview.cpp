@@ -75,6 +75,7 @@ private slots:
     void emptyLogicLeavesNoPage();
     void usedSignalsPerPage();
     void scriptAcrossPages();
+    void failingPageFailsTheScript_data();
     void failingPageFailsTheScript();
     void signalValuesRepaintEveryPage();
     void clearAction();
@@ -140,19 +141,41 @@ void tst_LogicView::scriptAcrossPages()
     QVERIFY(ok);
 }
 
+// The failing page shows with its element selected, whether it had been shown before or not.
+void tst_LogicView::failingPageFailsTheScript_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("never shown") << false;
+    QTest::newRow("shown before") << true;
+}
+
 void tst_LogicView::failingPageFailsTheScript()
 {
+    QFETCH(bool, shownBefore);
     ReportedMessages messages;
     LogicView view;
     Logic logic;
     logic.addLogicData(page(QStringLiteral("A"), notPage("DI1", "DO1")));
-    logic.addLogicData(page(QStringLiteral("B"), {gate(Gate::Not, {0}, 0, QPointF(0, 0))}));
+    // The first NOT fails, its output unwired; the second would fail too.
+    logic.addLogicData(page(QStringLiteral("B"),
+        {input("DI2", 1, QPointF(0, 0)), gate(Gate::Not, {1}, 0, QPointF(240, 0)),
+            gate(Gate::Not, {0}, 0, QPointF(240, 200))}));
     logic.addLogicData(page(QStringLiteral("C"), notPage("DI3", "DO3")));
     view.loadLogic(logic);
+    if (shownBefore) {
+        view.setCurrentTab(1);
+        view.setCurrentTab(2);
+    }
+    const int builtBefore = view.builtPages();
     bool ok = true;
     QCOMPARE(view.logicScript(&ok), QString());
     QVERIFY(!ok);
     QCOMPARE(messages.texts, QStringList {QStringLiteral("Output is not connected.")});
+    QCOMPARE(view.currentPage(), 1);
+    QCOMPARE(view.builtPages(), shownBefore ? builtBefore : builtBefore + 1);
+    const QList<QGraphicsItem *> selected = view.pageScene(1)->selectedItems();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first(), static_cast<QGraphicsItem *>(view.pageScene(1)->elementsInOrder().at(1)));
 }
 
 void tst_LogicView::signalValuesRepaintEveryPage()
