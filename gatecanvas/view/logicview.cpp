@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace gatecanvas {
@@ -142,8 +143,37 @@ CanvasView *LogicView::ensureView(int index)
     return view;
 }
 
+namespace {
+
+// The records without the numbers an earlier script gave their wires. Only records that carry one are
+// copied.
+QVector<LogicGateData> withoutScriptNumbers(QVector<LogicGateData> records)
+{
+    const auto unnumber = [](QVector<LogicPinData> &pins) {
+        for (LogicPinData &pin : pins) {
+            WireId id = pin.wireId();
+            id.setScriptNumber(0);
+            pin.setWireId(id);
+        }
+    };
+    const auto numbered = [](const QVector<LogicPinData> &pins) {
+        return std::any_of(
+            pins.cbegin(), pins.cend(), [](const LogicPinData &pin) { return pin.wireId().scriptNumber() != 0; });
+    };
+    for (int i = 0; i < records.size(); ++i) {
+        const LogicGateData &record = qAsConst(records).at(i);
+        if (!numbered(record.inputPinData()) && !numbered(record.outputPinData()))
+            continue;
+        unnumber(records[i].inputPinData());
+        unnumber(records[i].outputPinData());
+    }
+    return records;
+}
+
+} // namespace
+
 // A scene made for the while gives back wire numbers as it goes; the page still holds them.
-template<typename Work> void LogicView::withScene(int index, Work work)
+template<typename Work> void LogicView::withScene(int index, Work work, StoredScriptNumbers numbers)
 {
     Page &page = tabPages[index];
     if (page.scene) {
@@ -153,8 +183,10 @@ template<typename Work> void LogicView::withScene(int index, Work work)
     {
         LogicScene scene;
         scene.setSceneRect(0, 0, 8000, 8000);
-        if (page.loaded)
+        if (page.loaded && numbers == StoredScriptNumbers::Kept)
             scene.loadGateData(page.records);
+        if (page.loaded && numbers == StoredScriptNumbers::Dropped)
+            scene.loadGateData(withoutScriptNumbers(page.records));
         work(&scene);
     }
     holdWireNumbers(page.records);
@@ -360,7 +392,9 @@ void LogicView::loadLogic(Logic &logic)
 }
 
 // Script numbers start afresh for every script, those of pages made for the while included: they are
-// held until the next script, so that no two pages name different wires alike.
+// held until the next script, so that no two pages name different wires alike. A page made for the
+// while is made from its records without the numbers a file kept from an earlier script: clearing them
+// in its scene would give them back to the pool after earlier pages of this script took them.
 QString LogicView::logicScript(bool *ok)
 {
     SignalRegistry::clearUsedNames();
@@ -371,15 +405,18 @@ QString LogicView::logicScript(bool *ok)
     for (int i = 0; i < tabPages.size(); ++i) {
         bool pageOk = false;
         QString text;
-        withScene(i, [&](LogicScene *scene) {
-            if (!tabPages.at(i).scene)
-                scene->clearScriptIds();
-            text = scene->generateScript(&pageOk);
-        });
+        withScene(
+            i, [&](LogicScene *scene) { text = scene->generateScript(&pageOk); }, StoredScriptNumbers::Dropped);
         if (!pageOk) {
             // One failing page fails the whole script: a part of it would drop that page's logic.
             if (ok)
                 *ok = false;
+            // The failing page shows, its element selected. A page made for the while took the
+            // selection with its scene: it is made for good and checked again.
+            const bool made = tabPages.at(i).scene;
+            tabBar->selectTab(i);
+            if (!made)
+                ensureScene(i)->generateScript(&pageOk);
             MessageReporter::report(MessageReporter::Warning, this, QStringLiteral("Error"), text);
             return QString();
         }

@@ -108,8 +108,11 @@ private:
     LogicScene *ensureScene(int index);
     void fill(Page &page);
     CanvasView *ensureView(int index);
+    // Whether a scene made for the while keeps the wires' numbers of an earlier script.
+    enum class StoredScriptNumbers { Kept, Dropped };
     // Runs `work` on the page's scene, or, for a page not yet made, on a scene made for the while.
-    template<typename Work> void withScene(int index, Work work);
+    template<typename Work>
+    void withScene(int index, Work work, StoredScriptNumbers numbers = StoredScriptNumbers::Kept);
     static void holdWireNumbers(const QVector<gatecanvas::LogicGateData> &records);
 
     QVector<Page> tabPages;

@@ -3,8 +3,6 @@
 
 #include "gatecanvas_global.h"
 
-#include "data/gatelimits.h"
-
 #include <QDialog>
 
 class QLabel;
@@ -18,9 +16,6 @@ class DelayTimeSelector : public QDialog
 {
     Q_OBJECT
 public:
-    // The largest time setDelay carries, in milliseconds.
-    static constexpr qint64 maxMilliseconds = GateLimits::maxDelayMilliseconds;
-
     DelayTimeSelector(uint low, uint high, QWidget *parent = nullptr);
 
     QLineEdit *lowEdit() const { return lowTimeEdit; }

@@ -34,6 +34,34 @@ QVector<LogicGateData> notPage(const QString &in, const QString &out)
     return {input(in, 1, QPointF(0, 0)), gate(Gate::Not, {1}, 2, QPointF(240, 0)), output(out, 2, QPointF(480, 0))};
 }
 
+// A chain of NOTs from an input to an output, on wires first, first + 1, ...: notCount - 1 wires
+// between gates.
+QVector<LogicGateData> notChain(const QString &in, const QString &out, int notCount, int first)
+{
+    QVector<LogicGateData> records {input(in, first, QPointF(0, 0))};
+    for (int i = 0; i < notCount; ++i)
+        records.append(gate(Gate::Not, {first + i}, first + i + 1, QPointF(240 * (i + 1), 0)));
+    records.append(output(out, first + notCount, QPointF(240 * (notCount + 1), 0)));
+    return records;
+}
+
+// Wires a NOT whose output is free to a NOT whose input is free, as the user would on a shown page.
+void wireFreeNots(LogicScene *scene)
+{
+    GatePin *from = nullptr;
+    GatePin *to = nullptr;
+    for (LogicGate *gate : scene->elementsInOrder()) {
+        if (gate->gateType() != Gate::Not)
+            continue;
+        if (!gate->outputPin->isConnected())
+            from = gate->outputPin;
+        if (!gate->inputPins.at(0)->isConnected())
+            to = gate->inputPins.at(0);
+    }
+    QVERIFY(from && to);
+    wirePins(from, to);
+}
+
 } // namespace
 
 class tst_LogicView : public QObject
@@ -47,12 +75,14 @@ private slots:
     void emptyLogicLeavesNoPage();
     void usedSignalsPerPage();
     void scriptAcrossPages();
+    void failingPageFailsTheScript_data();
     void failingPageFailsTheScript();
     void signalValuesRepaintEveryPage();
     void clearAction();
     void pdfPages();
     void emptyPageHint();
     void pagesBuiltWhenShown();
+    void wireNamesOncePerScript();
 };
 
 void tst_LogicView::loadThreePages()
@@ -111,19 +141,41 @@ void tst_LogicView::scriptAcrossPages()
     QVERIFY(ok);
 }
 
+// The failing page shows with its element selected, whether it had been shown before or not.
+void tst_LogicView::failingPageFailsTheScript_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("never shown") << false;
+    QTest::newRow("shown before") << true;
+}
+
 void tst_LogicView::failingPageFailsTheScript()
 {
+    QFETCH(bool, shownBefore);
     ReportedMessages messages;
     LogicView view;
     Logic logic;
     logic.addLogicData(page(QStringLiteral("A"), notPage("DI1", "DO1")));
-    logic.addLogicData(page(QStringLiteral("B"), {gate(Gate::Not, {0}, 0, QPointF(0, 0))}));
+    // The first NOT fails, its output unwired; the second would fail too.
+    logic.addLogicData(page(QStringLiteral("B"),
+        {input("DI2", 1, QPointF(0, 0)), gate(Gate::Not, {1}, 0, QPointF(240, 0)),
+            gate(Gate::Not, {0}, 0, QPointF(240, 200))}));
     logic.addLogicData(page(QStringLiteral("C"), notPage("DI3", "DO3")));
     view.loadLogic(logic);
+    if (shownBefore) {
+        view.setCurrentTab(1);
+        view.setCurrentTab(2);
+    }
+    const int builtBefore = view.builtPages();
     bool ok = true;
     QCOMPARE(view.logicScript(&ok), QString());
     QVERIFY(!ok);
     QCOMPARE(messages.texts, QStringList {QStringLiteral("Output is not connected.")});
+    QCOMPARE(view.currentPage(), 1);
+    QCOMPARE(view.builtPages(), shownBefore ? builtBefore : builtBefore + 1);
+    const QList<QGraphicsItem *> selected = view.pageScene(1)->selectedItems();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first(), static_cast<QGraphicsItem *>(view.pageScene(1)->elementsInOrder().at(1)));
 }
 
 void tst_LogicView::signalValuesRepaintEveryPage()
@@ -255,6 +307,60 @@ void tst_LogicView::pagesBuiltWhenShown()
     QCOMPARE(back.dataVector().size(), 999);
     QCOMPARE(back.dataVector().at(500).schemeName(), QStringLiteral("P501"));
     QCOMPARE(back.dataVector().at(3).gateDataVector().size(), 3);
+}
+
+// A logic saved after a script keeps its wires' script numbers. After it is loaded again and a wire is
+// drawn on a shown page, a page never shown must not hand out its old numbers again: the script would
+// join wires the diagram keeps apart.
+void tst_LogicView::wireNamesOncePerScript()
+{
+    ReportedMessages messages;
+    Logic logic;
+    logic.addLogicData(page(QStringLiteral("A"), notChain("DI1", "DO1", 4, 1)));
+    logic.addLogicData(page(QStringLiteral("B"), notChain("DI2", "DO2", 3, 11)));
+    logic.addLogicData(page(QStringLiteral("C"), notChain("DI3", "DO3", 2, 21)));
+    Logic saved;
+    {
+        LogicView view;
+        view.loadLogic(logic);
+        for (int i = 0; i < view.pageCount(); ++i)
+            view.setCurrentTab(i);
+        bool ok = false;
+        view.logicScript(&ok);
+        QVERIFY(ok);
+        saved = view.logicData();
+    }
+    // Two NOTs the user will wire to each other on the first page.
+    saved.dataVector()[0].gateDataVector()
+        += {input("DI9", 90, QPointF(0, 400)), gate(Gate::Not, {90}, 0, QPointF(240, 400)),
+            gate(Gate::Not, {0}, 91, QPointF(480, 400)), output("DO9", 91, QPointF(720, 400))};
+
+    resetLibraryState();
+    LogicView allShown;
+    allShown.loadLogic(saved);
+    for (int i = 0; i < allShown.pageCount(); ++i)
+        allShown.setCurrentTab(i);
+    wireFreeNots(allShown.pageScene(0));
+    bool ok = false;
+    const QString expected = allShown.logicScript(&ok);
+    QVERIFY(ok);
+    allShown.clearLogic();
+
+    resetLibraryState();
+    LogicView view;
+    view.loadLogic(saved);
+    view.setCurrentTab(0);
+    wireFreeNots(view.pageScene(0));
+    QCOMPARE(view.builtPages(), 2);
+    const QString script = view.logicScript(&ok);
+    QVERIFY(ok);
+    QStringList assigned;
+    for (const QString &line : script.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        assigned << line.section(QLatin1Char('='), 0, 0);
+    for (const QString &name : assigned)
+        QVERIFY2(assigned.count(name) == 1, qPrintable(name + QStringLiteral(" in\n") + script));
+    QCOMPARE(script, expected);
+    QCOMPARE(messages.texts, QStringList());
 }
 
 QTEST_MAIN(tst_LogicView)
